@@ -1,0 +1,33 @@
+// A device is what stands in for the PC's display, keyboard and speaker:
+// a terminal, a window, a test script, or a plain output stream. The Pc
+// (machine.h) drives one; program logic never sees it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace pc {
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Brings what the user sees up to date with the text screen.
+  virtual void present(const TextScreen& screen) = 0;
+  // The next key from the keyboard buffer, waiting at most timeout_ms for one
+  // (-1: no limit, 0: only what is already waiting). Key{} when none came.
+  // Waiting blocks in the device; it never spins.
+  virtual Key nextKey(int timeout_ms) = 0;
+  // Starts the beep and returns at once.
+  virtual void beep() = 0;
+  // A monotonic clock in milliseconds (a fake one under test).
+  virtual uint64_t nowMs() = 0;
+  // Waits; keys typed meanwhile stay in the keyboard buffer.
+  virtual void sleepMs(int ms) = 0;
+  // Leaves the display as it was found. Idempotent; also run on abnormal exits.
+  virtual void restore() {}
+};
+
+}  // namespace pc

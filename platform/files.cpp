@@ -1,0 +1,219 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace pc {
+namespace {
+
+// Case folding for the match: ASCII letters and the CP437 letters that have
+// both cases, compared on the UTF-8 form's code points.
+char32_t fold(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;  // Latin-1 capitals
+  return c;
+}
+
+std::u32string codePoints(std::string_view utf8) {
+  std::u32string out;
+  std::string cp = utf8ToCp437(utf8);  // names of our world are CP437-representable
+  for (char ch : cp) out.push_back(cp437ToUnicode(static_cast<uint8_t>(ch)));
+  return out;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  auto x = codePoints(a), y = codePoints(b);
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (fold(x[i]) != fold(y[i])) return false;
+  return true;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The one entry of `dir` equal to `part` without regard to case, or "".
+std::string uniqueMatch(const std::string& dir, const std::string& part) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  int count = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (sameIgnoringCase(n, part)) {
+      found = n;
+      ++count;
+    }
+  }
+  ::closedir(d);
+  return count == 1 ? found : std::string();
+}
+
+class HostFile : public File {
+ public:
+  explicit HostFile(int fd) : fd_(fd) {}
+  ~HostFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int64_t size() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+  }
+  int64_t readAt(uint64_t offset, void* buf, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
+                          static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (r == 0) break;
+      done += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(done);
+  }
+  bool write(const void* buf, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t r = ::write(fd_, static_cast<const char*>(buf) + done, n - done);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += static_cast<size_t>(r);
+    }
+    return true;
+  }
+  bool close() override {
+    if (fd_ < 0) return false;
+    bool ok = ::fsync(fd_) == 0 || errno == EINVAL || errno == EROFS;
+    ok = (::close(fd_) == 0) && ok;
+    fd_ = -1;
+    return ok;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string hostPath(std::string_view cp437Name) {
+  std::string name = cp437ToUtf8(cp437Name);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  // A drive letter has no meaning here: "C:\X" is "/X", "C:X" is "X".
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    name.erase(0, 2);
+  std::string out;
+  size_t i = 0;
+  if (!name.empty() && name[0] == '/') {
+    out = "/";
+    i = 1;
+  }
+  bool resolving = true;  // once a part is missing, the rest is kept as given
+  while (i <= name.size()) {
+    size_t j = name.find('/', i);
+    if (j == std::string::npos) j = name.size();
+    std::string part = name.substr(i, j - i);
+    if (!part.empty()) {
+      std::string candidate = out + part;
+      if (resolving && part != "." && part != ".." && !exists(candidate)) {
+        std::string m = uniqueMatch(out, part);
+        if (!m.empty()) {
+          candidate = out + m;
+        } else {
+          resolving = false;
+        }
+      }
+      out = candidate;
+      if (j < name.size()) out += '/';
+    }
+    i = j + 1;
+  }
+  return out;
+}
+
+bool wildcardMatch(std::string_view p, std::string_view n) {
+  size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
+  auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || low(p[pi]) == low(n[ni]))) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string_view::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+std::unique_ptr<File> HostFiles::open(std::string_view name, OpenMode mode) {
+  std::string path = hostPath(name);
+  if (path.empty()) return nullptr;
+  int fd;
+  if (mode == OpenMode::kRead) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+  } else {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+  }
+  return std::make_unique<HostFile>(fd);
+}
+
+bool HostFiles::rename(std::string_view from, std::string_view to) {
+  return std::rename(hostPath(from).c_str(), hostPath(to).c_str()) == 0;
+}
+
+bool HostFiles::remove(std::string_view name) { return ::unlink(hostPath(name).c_str()) == 0; }
+
+bool HostFiles::list(std::string_view pattern, std::vector<DirEntry>& out) {
+  DIR* d = ::opendir(".");
+  if (!d) return false;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    std::string cp = utf8ToCp437(n);
+    if (!wildcardMatch(pattern, cp)) continue;
+    struct stat st;
+    bool dir = ::stat(e->d_name, &st) == 0 && S_ISDIR(st.st_mode);
+    out.push_back(DirEntry{cp, dir});
+  }
+  ::closedir(d);
+  return true;
+}
+
+int64_t HostFiles::freeBytes() {
+  struct statvfs v;
+  if (::statvfs(".", &v) != 0) return -1;
+  return static_cast<int64_t>(v.f_bavail) * static_cast<int64_t>(v.f_frsize);
+}
+
+}  // namespace pc

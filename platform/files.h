@@ -1,0 +1,71 @@
+// DOS-like files on a Linux file system. Names arrive as the programs hold
+// them (CP437, "\" or "/" between folders); each part of a path resolves to
+// the exact name first, then to the one name in its folder that matches
+// without regard to case, so PROVA.TXT finds prova.txt. New files get the
+// name as given.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Size in bytes, or -1 when it cannot be told.
+  virtual int64_t size() = 0;
+  // Reads up to n bytes at offset; the count read (0 at the end), -1 on error.
+  virtual int64_t readAt(uint64_t offset, void* buf, size_t n) = 0;
+  // Appends n bytes; false on any error (disk full, size limit...).
+  virtual bool write(const void* buf, size_t n) = 0;
+  // Flushes to the disk and closes; false when that failed.
+  virtual bool close() = 0;
+};
+
+enum class OpenMode {
+  kRead,       // an existing regular file
+  kCreate,     // create or empty, for writing
+};
+
+struct DirEntry {
+  std::string name;  // CP437
+  bool directory = false;
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  // nullptr when the file cannot be opened (missing, a folder, no right...).
+  virtual std::unique_ptr<File> open(std::string_view name, OpenMode mode) = 0;
+  // Replaces `to` by `from` in one step (both in the same folder).
+  virtual bool rename(std::string_view from, std::string_view to) = 0;
+  virtual bool remove(std::string_view name) = 0;
+  // Entries of the current folder whose names match a DOS wildcard pattern
+  // ("*.TXT"; case does not matter), in the order the folder yields them.
+  // False when the folder cannot be read.
+  virtual bool list(std::string_view pattern, std::vector<DirEntry>& out) = 0;
+  // Free bytes of the drive of the current folder; -1 when unknown.
+  virtual int64_t freeBytes() = 0;
+};
+
+// The host file system, with the name rules above.
+class HostFiles : public Files {
+ public:
+  std::unique_ptr<File> open(std::string_view name, OpenMode mode) override;
+  bool rename(std::string_view from, std::string_view to) override;
+  bool remove(std::string_view name) override;
+  bool list(std::string_view pattern, std::vector<DirEntry>& out) override;
+  int64_t freeBytes() override;
+};
+
+// The host path (UTF-8) a DOS-like CP437 name stands for: existing parts
+// resolved as above, the rest kept as given.
+std::string hostPath(std::string_view cp437Name);
+// DOS wildcard match ("*" and "?"), case-insensitive for ASCII letters.
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+}  // namespace pc

@@ -1,0 +1,42 @@
+#include "platform/machine.h"
+
+#include "platform/screen.h"
+
+namespace pc {
+
+void endProgram(int status) { throw ProgramExit{status}; }
+
+void Machine::printAt(int row, int col, std::string_view s) {
+  locate(row, col);
+  print(s);
+}
+
+void Machine::printNumber(long n) { print(listNumber(n)); }
+
+std::string Machine::readLine(size_t max) {
+  std::string text;
+  for (;;) {
+    Key k = getKey();
+    if (k == keys::kReturn) break;
+    if (k == keys::kBackspace || k == keys::kLeft) {
+      if (!text.empty()) {
+        text.pop_back();
+        locate(cursorRow(), cursorColumn() - 1);
+        print(" ");
+        locate(cursorRow(), cursorColumn() - 1);
+      }
+    } else if (k == keys::kEsc) {
+      locate(cursorRow(), cursorColumn() - static_cast<int>(text.size()));
+      print(std::string(text.size(), ' '));
+      locate(cursorRow(), cursorColumn() - static_cast<int>(text.size()));
+      text.clear();
+    } else if (!k.isExtended() && k.ch >= 32 && text.size() < max) {
+      text.push_back(static_cast<char>(k.ch));
+      print(std::string_view(&text.back(), 1));
+    }
+  }
+  newLine();
+  return text;
+}
+
+}  // namespace pc

@@ -1,0 +1,53 @@
+#include <array>
+
+#include "platform/cp437.h"
+#include "platform/program.h"
+
+namespace pc {
+
+bool knownAdapter(std::string_view name) {
+  static constexpr std::array<std::string_view, 6> kNames = {"vga",      "ega", "ega-mono",
+                                                             "cga",      "hercules", "mda"};
+  for (auto n : kNames)
+    if (n == name) return true;
+  return false;
+}
+
+Options parseOptions(int argc, const char* const* argv) {
+  Options o;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a == "--terminal") {
+      o.display = Options::Display::kTerminal;
+    } else if (a == "--window") {
+      o.display = Options::Display::kWindow;
+    } else if (a.substr(0, 10) == "--adapter=") {
+      o.adapter = std::string(a.substr(10));
+      if (!knownAdapter(o.adapter))
+        o.error = "unknown adapter '" + o.adapter +
+                  "' (vga, ega, ega-mono, cga, hercules or mda)";
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a.size() > 2 && a.substr(0, 2) == "--") {
+      o.error = "unknown option '" + std::string(a) + "'";
+    } else {
+      break;
+    }
+  }
+  std::string tail;
+  for (; i < argc; ++i) {
+    if (!tail.empty()) tail += ' ';
+    tail += argv[i];
+  }
+  o.tail = utf8ToCp437(tail);
+  return o;
+}
+
+}  // namespace pc

@@ -1,0 +1,74 @@
+#include "platform/pc.h"
+
+#include <cmath>
+
+namespace pc {
+
+Pc::Pc(Device& device, std::unique_ptr<Files> files)
+    : device_(device), files_(files ? std::move(files) : std::make_unique<HostFiles>()) {}
+
+Pc::~Pc() = default;
+
+void Pc::present() {
+  if (presented_ == screen_.generation()) return;
+  device_.present(screen_);
+  presented_ = screen_.generation();
+}
+
+void Pc::cls() { screen_.clear(); }
+void Pc::locate(int row, int col) { screen_.setCursor(row, col); }
+int Pc::cursorRow() { return screen_.cursorRow(); }
+int Pc::cursorColumn() { return screen_.cursorColumn(); }
+void Pc::setColor(uint8_t a) { screen_.setColor(a); }
+uint8_t Pc::color() { return screen_.color(); }
+void Pc::print(std::string_view s) { screen_.write(s); }
+void Pc::newLine() { screen_.newLine(); }
+void Pc::fillToColumn(int col) { screen_.fillToColumn(col); }
+
+void Pc::showCursor(bool v) { screen_.setCursorVisible(v); }
+
+void Pc::keyLabels(bool) {}
+
+Key Pc::inkey() {
+  present();
+  return device_.nextKey(kTickMs);
+}
+
+Key Pc::getKey() {
+  present();
+  for (;;) {
+    Key k = device_.nextKey(-1);
+    if (!k.none()) return k;
+  }
+}
+
+void Pc::flushKeys() {
+  while (!device_.nextKey(0).none()) {
+  }
+}
+
+void Pc::beep() {
+  present();
+  device_.beep();
+}
+
+void Pc::pause(double seconds) {
+  present();
+  if (seconds <= 0) return;
+  // Whole timer ticks, as the PC's clock counts them.
+  long ticks = std::lround(seconds * 18.2);
+  if (ticks < 1) ticks = 1;
+  device_.sleepMs(static_cast<int>(std::lround(ticks * 1000.0 / 18.2)));
+}
+
+// A text-only adapter until the graphics screen exists.
+bool Pc::screenMode(int mode) {
+  if (mode != 0) return false;
+  screen_.setColumns(80);
+  return true;
+}
+
+int Pc::pixel(int, int) { return -1; }
+bool Pc::draw(std::string_view) { return false; }
+
+}  // namespace pc

@@ -1,0 +1,98 @@
+// The PC text screen as pure data: 25 rows of cells, each a code page 437
+// byte and an attribute (background * 16 + foreground), a cursor and the
+// colour pair in force. Rows and columns count from 1, as the programs do.
+// Devices read it to show it; tests read it cell by cell.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  friend bool operator==(Cell, Cell) = default;
+};
+
+namespace attr {
+constexpr uint8_t kNormal = 0x07;     // light grey on black
+constexpr uint8_t kInverse = 0x70;    // black on light grey
+constexpr uint8_t kHighlight = 0x0F;  // bright white on black
+constexpr uint8_t make(int fg, int bg) { return static_cast<uint8_t>((bg & 15) * 16 + (fg & 15)); }
+}  // namespace attr
+
+// Told about every change, so a graphics screen can repaint the cell's pixels.
+class ScreenListener {
+ public:
+  virtual ~ScreenListener() = default;
+  virtual void cellChanged(int row, int col) = 0;
+  virtual void screenCleared() = 0;  // also after a scroll: everything may have moved
+};
+
+class TextScreen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kMaxColumns = 80;
+
+  TextScreen() { clear(); }
+
+  int rows() const { return kRows; }
+  int columns() const { return columns_; }
+  // 80, or 40 on the graphics modes with a 40-column grid. Clears the screen.
+  void setColumns(int n);
+
+  // Blanks every cell in the colour pair in force; cursor to 1,1.
+  void clear();
+  void setCursor(int row, int col);
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return col_; }
+  void setColor(uint8_t a) { attr_ = a; }
+  uint8_t color() const { return attr_; }
+  void setCursorVisible(bool v) {
+    if (v != cursorVisible_) ++generation_;
+    cursorVisible_ = v;
+  }
+  bool cursorVisible() const { return cursorVisible_; }
+
+  // Writes at the cursor without wrapping: what falls past the last column is
+  // dropped, and the cursor stops one past it.
+  void write(std::string_view cp437);
+  void put(uint8_t ch);
+  // Cursor to column 1 of the next row; on the last row the screen scrolls up.
+  void newLine();
+  // Blanks up to column c; from column c or beyond, a new line and c - 1 blanks.
+  void fillToColumn(int c);
+
+  const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
+  // Sets a cell directly, without moving the cursor (devices and tests).
+  void set(int row, int col, Cell c);
+  // The row's characters as bytes, columns 1 to columns().
+  std::string rowText(int row) const;
+
+  void setListener(ScreenListener* l) { listener_ = l; }
+
+  // Bumped on every change; lets a device skip work when nothing changed.
+  uint64_t generation() const { return generation_; }
+
+ private:
+  static int index(int row, int col) { return (row - 1) * kMaxColumns + (col - 1); }
+  void touch(int row, int col);
+
+  std::array<Cell, kRows * kMaxColumns> cells_{};
+  int columns_ = kMaxColumns;
+  int row_ = 1, col_ = 1;
+  uint8_t attr_ = attr::kNormal;
+  bool cursorVisible_ = false;
+  ScreenListener* listener_ = nullptr;
+  uint64_t generation_ = 0;
+};
+
+// " 7" for 7, "-3" for -3: a number as the programs join it into a message.
+std::string numberText(long n);
+// " 25 ": a number as the programs print it in lists and reports.
+std::string listNumber(long n);
+
+}  // namespace pc

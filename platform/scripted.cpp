@@ -1,0 +1,68 @@
+#include "platform/scripted.h"
+
+#include <algorithm>
+
+namespace pc {
+
+ScriptedDevice& ScriptedDevice::type(std::initializer_list<Key> burst) {
+  bursts_.emplace_back(burst);
+  return *this;
+}
+
+ScriptedDevice& ScriptedDevice::typeText(std::string_view s) {
+  for (char c : s) bursts_.push_back({Key::character(static_cast<uint8_t>(c))});
+  return *this;
+}
+
+ScriptedDevice& ScriptedDevice::typeAhead(std::initializer_list<Key> keys) {
+  buffer_.insert(buffer_.end(), keys.begin(), keys.end());
+  return *this;
+}
+
+ScriptedDevice& ScriptedDevice::typeAt(uint64_t at_ms, Key k) {
+  auto it = std::upper_bound(timed_.begin(), timed_.end(), at_ms,
+                             [](uint64_t t, const Timed& x) { return t < x.at; });
+  timed_.insert(it, Timed{at_ms, k});
+  return *this;
+}
+
+void ScriptedDevice::present(const TextScreen& screen) {
+  last_ = screen;
+  last_.setListener(nullptr);
+  ++frames_;
+}
+
+void ScriptedDevice::arriveUntil(uint64_t t) {
+  while (!timed_.empty() && timed_.front().at <= t) {
+    buffer_.push_back(timed_.front().key);
+    timed_.pop_front();
+  }
+}
+
+Key ScriptedDevice::nextKey(int timeout_ms) {
+  arriveUntil(now_);
+  if (buffer_.empty() && timeout_ms != 0) {
+    ++waits_;
+    uint64_t limit = timeout_ms < 0 ? UINT64_MAX : now_ + static_cast<uint64_t>(timeout_ms);
+    if (!timed_.empty() && timed_.front().at <= limit) {
+      now_ = timed_.front().at;
+      arriveUntil(now_);
+    } else if (!bursts_.empty()) {
+      buffer_.insert(buffer_.end(), bursts_.front().begin(), bursts_.front().end());
+      bursts_.pop_front();
+    } else {
+      throw ScriptEnded{};
+    }
+  }
+  if (buffer_.empty()) return Key{};
+  Key k = buffer_.front();
+  buffer_.pop_front();
+  return k;
+}
+
+void ScriptedDevice::sleepMs(int ms) {
+  if (ms > 0) now_ += static_cast<uint64_t>(ms);
+  arriveUntil(now_);
+}
+
+}  // namespace pc

@@ -1,0 +1,64 @@
+// The scripted device, for tests: keys come from a script, the clock is a
+// fake one that only pauses and waits move, beeps are counted and every
+// frame shown is kept. When the program waits for a key the script cannot
+// give, ScriptEnded is thrown: no test can hang.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace pc {
+
+struct ScriptEnded {};
+
+class ScriptedDevice : public Device {
+ public:
+  // A burst: keys that arrive together the next time the program waits with
+  // an empty keyboard buffer. Keys of a burst that the program does not read
+  // at once stay in the buffer, as keys typed ahead do.
+  ScriptedDevice& type(std::initializer_list<Key> burst);
+  ScriptedDevice& type(Key k) { return type({k}); }
+  // Each character its own burst, as typed one by one at the prompt.
+  ScriptedDevice& typeText(std::string_view cp437);
+  // Keys already in the keyboard buffer now.
+  ScriptedDevice& typeAhead(std::initializer_list<Key> keys);
+  // A key that arrives when the clock reaches at_ms (during a pause, say).
+  ScriptedDevice& typeAt(uint64_t at_ms, Key k);
+
+  int beeps() const { return beeps_; }
+  int frames() const { return frames_; }
+  // The screen as the user last saw it.
+  const TextScreen& lastFrame() const { return last_; }
+  bool scriptDone() const { return bursts_.empty() && timed_.empty() && buffer_.empty(); }
+  // How often the program read the keyboard buffer empty and had to wait.
+  int waits() const { return waits_; }
+
+  void present(const TextScreen& screen) override;
+  Key nextKey(int timeout_ms) override;
+  void beep() override { ++beeps_; }
+  uint64_t nowMs() override { return now_; }
+  void sleepMs(int ms) override;
+
+ private:
+  struct Timed {
+    uint64_t at;
+    Key key;
+  };
+  void arriveUntil(uint64_t t);
+
+  std::deque<std::vector<Key>> bursts_;
+  std::deque<Timed> timed_;
+  std::deque<Key> buffer_;
+  TextScreen last_;
+  uint64_t now_ = 0;
+  int beeps_ = 0;
+  int frames_ = 0;
+  int waits_ = 0;
+};
+
+}  // namespace pc

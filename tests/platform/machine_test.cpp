@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/pc.h"
+#include "platform/scripted.h"
+
+namespace {
+
+using pc::Key;
+namespace keys = pc::keys;
+
+TEST(ScriptedDevice, KeysOfABurstStayInTheBufferUntilFlushed) {
+  pc::ScriptedDevice dev;
+  pc::Pc m(dev);
+  dev.type({Key::character('a'), Key::character('b')}).type(Key::character('c'));
+  EXPECT_EQ(m.getKey(), Key::character('a'));
+  m.flushKeys();  // 'b' was typed ahead
+  EXPECT_EQ(m.getKey(), Key::character('c'));
+  EXPECT_THROW(m.getKey(), pc::ScriptEnded);
+}
+
+TEST(ScriptedDevice, TimedKeysArriveDuringPauses) {
+  pc::ScriptedDevice dev;
+  pc::Pc m(dev);
+  dev.typeAt(100, keys::kEsc);
+  m.pause(0.05);
+  EXPECT_TRUE(dev.nextKey(0).none());
+  m.pause(0.2);
+  EXPECT_EQ(dev.nowMs(), 275u);  // 1 tick then 4 ticks of 1/18.2 s
+  EXPECT_EQ(m.inkey(), keys::kEsc);
+}
+
+TEST(ScriptedDevice, PolledWaitsEndTheScriptInsteadOfHanging) {
+  pc::ScriptedDevice dev;
+  pc::Pc m(dev);
+  EXPECT_THROW(
+      for (;;) m.inkey(), pc::ScriptEnded);
+}
+
+TEST(ScriptedDevice, TheFrameSeenIsTheOneAtTheWait) {
+  pc::ScriptedDevice dev;
+  pc::Pc m(dev);
+  dev.type(keys::kReturn);
+  m.printAt(2, 3, "ciao");
+  EXPECT_EQ(dev.frames(), 0);
+  m.getKey();
+  EXPECT_EQ(dev.frames(), 1);
+  EXPECT_EQ(dev.lastFrame().at(2, 3).ch, 'c');
+  m.beep();
+  EXPECT_EQ(dev.beeps(), 1);
+  EXPECT_EQ(dev.frames(), 1);  // nothing changed: no new frame
+}
+
+TEST(LineInput, EditingKeys) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::string want;
+  } cases[] = {
+      {"plain", {Key::character('a'), Key::character('b')}, "ab"},
+      {"backspace", {Key::character('a'), Key::character('b'), keys::kBackspace}, "a"},
+      {"left deletes too", {Key::character('a'), keys::kLeft, Key::character('c')}, "c"},
+      {"esc clears", {Key::character('a'), Key::character('b'), keys::kEsc, Key::character('z')},
+       "z"},
+      {"backspace on empty", {keys::kBackspace, Key::character('x')}, "x"},
+      {"extended keys ignored", {keys::f(1), Key::character('x'), keys::kHome}, "x"},
+  };
+  for (const auto& c : cases) {
+    pc::ScriptedDevice dev;
+    pc::Pc m(dev);
+    for (Key k : c.keys) dev.type(k);
+    dev.type(keys::kReturn);
+    m.locate(5, 10);
+    EXPECT_EQ(m.readLine(), c.want) << c.name;
+    EXPECT_EQ(m.cursorRow(), 6) << c.name;
+    EXPECT_EQ(m.cursorColumn(), 1) << c.name;
+    // What stays on screen is what was taken.
+    EXPECT_EQ(m.screen().rowText(5).substr(9, c.want.size() + 1), c.want + " ") << c.name;
+  }
+}
+
+TEST(LineInput, TakesAtMost255Characters) {
+  pc::ScriptedDevice dev;
+  pc::Pc m(dev);
+  dev.typeText(std::string(300, 'x'));
+  dev.type(keys::kReturn);
+  EXPECT_EQ(m.readLine().size(), 255u);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// A fresh folder for one test, removed afterwards, and a way to run code
+// with it as the current folder (the programs open files there).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes a file (bytes as given) below the folder; returns its full path.
+  std::string write(std::string_view name, std::string_view bytes) const;
+  std::string read(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// Changes the current folder for its lifetime.
+class InDir {
+ public:
+  explicit InDir(const std::string& dir);
+  ~InDir();
+
+ private:
+  std::string old_;
+};
+
+}  // namespace testing_support
