@@ -1,0 +1,68 @@
+// DrawEngine: the GW-BASIC DRAW macro language on a Raster.
+//
+// Contract for the graphics screen that owns it:
+// - Call modeSelected() after every successful selection of a graphics mode
+//   (the Raster already cleared to that mode's size): the current point goes
+//   to the screen centre and the colour to the mode's highest colour number.
+//   Angle and scale are not touched: 0 and 4 hold from construction on.
+// - draw() runs one DRAW string on the raster of the mode last selected and
+//   keeps the state (point, angle, scale, colour) for the next call.
+//   It returns false for an illegal function call: an unknown command, a
+//   number missing where one is required, a number out of range, or no
+//   graphics mode selected yet. Commands before the faulty one stay drawn
+//   and their effect on the state is kept, as on the PC.
+// - Lines are clipped to the raster: a point may wander off the screen.
+//
+// Commands: U D L R E F G H [n] (n defaults to 1), M x,y (relative with a
+// sign before x), the prefixes B (move without drawing) and N (return to the
+// start afterwards), TA n (-360..360 degrees, counterclockwise), A n (0..3
+// quarter turns), S n (1..255, a unit is n/4 pixels), C n (a colour of the
+// mode), P fill,boundary (paint from the current point). Letters in either
+// case; blanks, "," and ";" between commands are skipped.
+//
+// Geometry: a move (dx, dy) under an angle a other than 0 becomes
+// dx*cos a + dy*sin a / r across and dy*cos a - dx*sin a * r down (r the
+// mode's aspect factor), each rounded to whole units; then the scale turns
+// units into pixels. The point is kept in quarter pixels, so scaled moves
+// add up exactly (three sides of 37.5 pixels close a triangle) and the
+// pixel that a line starts or ends at is the point rounded half up.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/raster.h"
+
+namespace pc {
+
+class DrawEngine {
+ public:
+  struct Point {
+    int x = 0, y = 0;
+    friend bool operator==(Point, Point) = default;
+  };
+
+  void modeSelected(const ModeInfo& mode);
+  // Runs `commands` on `raster`, which must have the size of the mode last
+  // selected. False: illegal function call (see above).
+  bool draw(std::string_view commands, Raster& raster);
+
+  // The current point in whole pixels.
+  Point point() const;
+  int angle() const { return angle_; }
+  int scale() const { return scale_; }
+  int color() const { return color_; }
+  const ModeInfo& mode() const { return mode_; }
+
+ private:
+  class Run;
+
+  ModeInfo mode_{};
+  bool haveMode_ = false;
+  int64_t qx_ = 0, qy_ = 0;  // current point, quarter pixels
+  int angle_ = 0;            // degrees
+  int scale_ = 4;
+  int color_ = 0;
+};
+
+}  // namespace pc
