@@ -1,0 +1,6 @@
+if(TARGET platform_run AND TARGET viewer)
+  add_executable(navo_app navo.cpp)
+  target_link_libraries(navo_app PRIVATE viewer platform_run)
+  set_target_properties(navo_app PROPERTIES OUTPUT_NAME navo)
+  install(TARGETS navo_app RUNTIME DESTINATION bin)
+endif()

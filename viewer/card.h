@@ -1,0 +1,74 @@
+// A card as the viewers hold it, and how it is read and measured. loadCard
+// reads one index record and only the 80-byte text records that cover the
+// card; parseLinks finds the link targets in the lines after the shown ones;
+// measureCard lays the card out in the card area (rows 4 to 22, columns 1 to
+// 79). Everything here is pure: no screen, no keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/keys.h"
+
+namespace viewer {
+
+constexpr int kMaxLines = 35;
+constexpr int kMaxShownLines = 16;
+constexpr int kMaxTextWidth = 75;
+constexpr int kLinkKindCount = 15;
+
+// One kind of link: the label written in a link line and the key it gives.
+struct LinkKind {
+  std::string_view label;  // "F1=" .. "F10=", "R=", "A=", "B=", "S=", "D="
+  pc::Key key;
+};
+// In the order in which a link line is searched.
+extern const std::array<LinkKind, kLinkKindCount> kLinkKinds;
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Card {
+  std::vector<std::string> lines;  // without their line ends, at most kMaxLines
+  int shownLines = 0;              // set by measureCard
+  int textWidth = 0;
+  int titleWidth = 0;
+  std::array<int16_t, kLinkKindCount> targets{};  // kept from card to card
+};
+
+// The keys the shown card allows, in link-kind order.
+using KeySet = std::vector<pc::Key>;
+inline bool contains(const KeySet& set, pc::Key k) {
+  for (pc::Key s : set)
+    if (s == k) return true;
+  return false;
+}
+
+// Loads card n into card.lines. Empty on success, else the message to show
+// ("La scheda 7 non esiste", ...). A negative length in a damaged index reads
+// as an empty stretch; a stretch of no line gives a card of no line.
+std::string loadCard(pc::File& text, pc::File& index, int n, Card& card);
+
+// Sets the targets of the link kinds found in the lines after the shown ones
+// and returns their keys. Needs shownLines (measureCard runs first).
+KeySet parseLinks(Card& card);
+
+// The number right after a label: blanks and tabs skipped, an optional sign,
+// decimal digits. 0 when no digit follows or the value does not fit 16 bits.
+int16_t linkNumber(std::string_view afterLabel);
+
+// Columns a line takes on screen once its markup codes are read. A "/" as the
+// last character shows nothing and counts nothing.
+int visibleWidth(std::string_view line);
+
+// Sets shownLines, textWidth and titleWidth and returns the frame to draw. A
+// card with no line to show gets the frame of one empty title line.
+Rect measureCard(Card& card);
+
+}  // namespace viewer

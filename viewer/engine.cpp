@@ -1,0 +1,294 @@
+#include "viewer/engine.h"
+
+#include <utility>
+
+#include "platform/screen.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr int kStatusRow = 24;
+constexpr int kStatusColumn = 3;
+constexpr int kStatusLastColumn = 78;
+constexpr int kCardLastColumn = 79;
+
+constexpr char kHelpPrompt[] = "Premi Return per tornare alla scheda corrente: ";
+
+const KeySet kReturnOnly = {pc::keys::kReturn};
+
+std::string repeat(std::string_view glyph, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += glyph;
+  return s;
+}
+
+}  // namespace
+
+Viewer::Viewer(pc::Machine& machine, ViewerConfig config)
+    : machine_(machine), config_(std::move(config)) {
+  fixedKeys_.push_back(pc::keys::kAltF1);
+  for (const auto& extra : config_.extraKeys) fixedKeys_.push_back(extra.key);
+  for (pc::Key k : {pc::keys::kAltF10, pc::keys::kEsc, pc::keys::kTab, pc::keys::kHome})
+    fixedKeys_.push_back(k);
+}
+
+Viewer::~Viewer() = default;
+
+void Viewer::writeClipped(std::string_view text, int lastColumn) {
+  int room = lastColumn - machine_.cursorColumn() + 1;
+  if (room <= 0) return;
+  if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<size_t>(room));
+  machine_.print(text);
+}
+
+void Viewer::drawBox(int left, int top, int right, int bottom) {
+  const std::string bar = repeat("\xCD", right - left - 1);
+  machine_.printAt(top, left, "\xC9" + bar + "\xBB");
+  for (int row = top + 1; row < bottom; ++row) {
+    machine_.printAt(row, left, "\xBA");
+    machine_.printAt(row, right, "\xBA");
+  }
+  machine_.printAt(bottom, left, "\xC8" + bar + "\xBC");
+}
+
+void Viewer::showStatus(std::string_view text) {
+  machine_.printAt(kStatusRow, kStatusColumn, std::string(76, ' '));
+  machine_.locate(kStatusRow, kStatusColumn);
+  writeClipped(text, kStatusLastColumn);
+}
+
+pc::Key Viewer::waitKey(const KeySet& allowed) {
+  machine_.flushKeys();
+  machine_.showCursor(true);
+  pc::Key k = machine_.getKey();
+  while (!contains(allowed, k)) {
+    machine_.beep();
+    k = machine_.getKey();
+  }
+  machine_.showCursor(false);
+  lastKey = k;
+  return k;
+}
+
+pc::Key Viewer::promptKey(std::string_view prompt, const KeySet& allowed) {
+  showStatus(prompt);
+  pc::Key k = waitKey(allowed);
+  showStatus("");
+  return k;
+}
+
+void Viewer::showError(std::string_view message) {
+  showStatus("");
+  machine_.locate(kStatusRow, kStatusColumn);
+  machine_.setColor(pc::attr::kInverse);
+  writeClipped(" - " + std::string(message) + " - ", kStatusLastColumn);
+  machine_.setColor(pc::attr::kNormal);
+  writeClipped(" (premi Return): ", kStatusLastColumn);
+  machine_.beep();
+  waitKey(kReturnOnly);
+}
+
+void Viewer::blank(const Rect& r) {
+  const std::string blanks(static_cast<size_t>(r.right - r.left + 1), ' ');
+  for (int row = r.top; row <= r.bottom; ++row) machine_.printAt(row, r.left, blanks);
+}
+
+void Viewer::clearCard() {
+  if (shownCard != 0) blank(cardRect);
+  shownCard = 0;
+}
+
+void Viewer::writeLine(std::string_view line) {
+  // Codes past column 79 still act: a colour set there holds for what
+  // follows, as it would had the line fitted.
+  size_t from = 0;
+  for (size_t p = line.find('/'); p != std::string_view::npos; p = line.find('/', from)) {
+    writeClipped(line.substr(from, p - from), kCardLastColumn);
+    if (p + 1 < line.size()) {
+      switch (line[p + 1]) {
+        case 'I': machine_.setColor(pc::attr::kInverse); break;
+        case 'H': machine_.setColor(pc::attr::kHighlight); break;
+        case 'N': machine_.setColor(pc::attr::kNormal); break;
+        case 'A': writeClipped("\x18", kCardLastColumn); break;
+        case 'B': writeClipped("\x19", kCardLastColumn); break;
+        case 'S': writeClipped("\x1B", kCardLastColumn); break;
+        case 'D': writeClipped("\x1A", kCardLastColumn); break;
+        case '/': writeClipped("/", kCardLastColumn); break;
+        default: break;
+      }
+    }
+    from = p + 2;
+    if (from >= line.size()) return;
+  }
+  writeClipped(line.substr(from), kCardLastColumn);
+}
+
+void Viewer::drawCard(const Rect& f) {
+  drawBox(f.left, f.top, f.right, f.bottom);
+  machine_.printAt(f.top + 2, f.left, "\xC7" + repeat("\xC4", f.right - f.left - 1) + "\xB6");
+  int titleColumn = f.left + 1 + (f.right - f.left - 1 - card.titleWidth) / 2;
+  // The integer division rounds down, also for a title wider than the frame.
+  if ((f.right - f.left - 1 - card.titleWidth) % 2 < 0) --titleColumn;
+  if (titleColumn < 1) titleColumn = 1;
+  for (int i = 1; i <= card.shownLines; ++i) {
+    if (i == 1)
+      machine_.locate(f.top + 1, titleColumn);
+    else
+      machine_.locate(f.top + 1 + i, f.left + 2);
+    writeLine(card.lines[static_cast<size_t>(i - 1)]);
+  }
+  cardRect = f;
+}
+
+void Viewer::showCard(int n) {
+  Card loaded;
+  loaded.targets = card.targets;
+  errorText = loadCard(*text_, *index_, n, loaded);
+  if (!errorText.empty()) return;
+  card = std::move(loaded);
+  Rect frame = measureCard(card);
+  clearCard();
+  drawCard(frame);
+  cardKeys = parseLinks(card);
+  shownCard = static_cast<int16_t>(n);
+}
+
+void Viewer::showHelp() {
+  card.lines = config_.helpLines;
+  Rect frame = measureCard(card);
+  clearCard();
+  drawCard(frame);
+  promptKey(kHelpPrompt, kReturnOnly);
+  blank(cardRect);
+  shownCard = 0;
+}
+
+void Viewer::navigationPass() {
+  KeySet allowed = cardKeys;
+  allowed.insert(allowed.end(), fixedKeys_.begin(), fixedKeys_.end());
+  const pc::Key key = promptKey(config_.prompt, allowed);
+
+  if (!contains(fixedKeys_, key)) {
+    for (int i = 0; i < kLinkKindCount; ++i) {
+      if (kLinkKinds[i].key == key) {
+        wantedCard = card.targets[i];
+        break;
+      }
+    }
+  }
+
+  if (wantedCard != shownCard) {
+    recordFlag = true;
+  } else if (key == pc::keys::kAltF1) {
+    showHelp();
+  } else {
+    bool handled = false;
+    for (const auto& extra : config_.extraKeys) {
+      if (extra.key == key) {
+        extra.action(*this);
+        handled = true;
+        break;
+      }
+    }
+    if (handled) {
+    } else if (key == pc::keys::kAltF10) {
+      quitFlag = true;
+    } else if (key == pc::keys::kEsc || key == pc::keys::kTab) {
+      int16_t seen = key == pc::keys::kEsc ? history.back() : history.forward();
+      if (seen == 0)
+        machine_.beep();
+      else
+        wantedCard = seen;
+    } else if (key == pc::keys::kHome) {
+      wantedCard = 1;
+      recordFlag = true;
+    }
+  }
+
+  errorText.clear();
+  if (wantedCard != shownCard)
+    showCard(wantedCard);
+  else
+    recordFlag = false;
+  if (!errorText.empty()) {
+    showError(errorText);
+    recordFlag = false;
+    wantedCard = shownCard;
+  }
+  if (recordFlag) {
+    history.record(wantedCard);
+    recordFlag = false;
+  }
+}
+
+bool Viewer::openCardFiles(const std::string& base) {
+  textName_ = base + ".TXT";
+  indexName_ = base + ".IND";
+  errorText.clear();
+  // An empty file is as good as none: there is no card in it to show.
+  auto usable = [](std::unique_ptr<pc::File>& f) { return f && f->size() > 0; };
+  text_ = machine_.files().open(textName_, pc::OpenMode::kRead);
+  if (!usable(text_)) {
+    errorText = "Non trovo il file dati " + textName_;
+    return false;
+  }
+  index_ = machine_.files().open(indexName_, pc::OpenMode::kRead);
+  if (!usable(index_)) {
+    errorText = "Non trovo il file indice " + indexName_;
+    return false;
+  }
+  return true;
+}
+
+void Viewer::closeCardFiles() {
+  if (text_) text_->close();
+  if (index_) index_->close();
+  text_.reset();
+  index_.reset();
+}
+
+int Viewer::run(std::string_view tail) {
+  std::string base = config_.fixedBaseName;
+  if (base.empty()) {
+    size_t lead = tail.find_first_not_of(' ');
+    base = lead == std::string_view::npos ? config_.defaultBaseName
+                                          : std::string(tail.substr(lead));
+  }
+
+  machine_.cls();
+  machine_.showCursor(false);
+  machine_.keyLabels(false);
+  machine_.setColor(pc::attr::kNormal);
+  drawBox(1, 1, 79, 3);
+  drawBox(1, 23, 79, 25);
+  machine_.locate(2, 3);
+  writeClipped(config_.title, kStatusLastColumn);
+  if (config_.beforeOpen) config_.beforeOpen(*this);
+
+  int status = 0;
+  if (openCardFiles(base)) {
+    shownCard = 0;
+    wantedCard = 1;
+    errorText.clear();
+    showCard(wantedCard);
+  }
+  if (!errorText.empty()) {
+    showError(errorText);
+    status = 1;
+  } else {
+    history.record(1);
+    quitFlag = false;
+    while (!quitFlag) navigationPass();
+  }
+  closeCardFiles();
+  machine_.cls();
+  return status;
+}
+
+int runViewer(pc::Machine& machine, ViewerConfig config, std::string_view commandTail) {
+  Viewer viewer(machine, std::move(config));
+  return viewer.run(commandTail);
+}
+
+}  // namespace viewer

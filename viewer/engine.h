@@ -1,0 +1,114 @@
+// The hypertext viewer engine shared by NAVO and KEYCARDS. A program is the
+// engine plus a ViewerConfig: its title line, its base name rule, its prompt,
+// its help card and any keys of its own. The engine keeps the state of one
+// run (the two open card files, the card on screen, the History) and offers
+// the screen helpers the programs' own keys build on.
+//
+// Screen layout: title box rows 1-3, card area rows 4-22, status box rows
+// 23-25, all within columns 1 to 79; status texts are cut at column 78, card
+// lines at column 79, so nothing is ever written in column 80.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+#include "viewer/card.h"
+#include "viewer/history.h"
+
+namespace viewer {
+
+class Viewer;
+
+struct ViewerConfig {
+  // Row 2 from column 3: the program's title and the credit after it.
+  std::string title;
+  // The base name of the card files; empty to take it from the command tail.
+  std::string fixedBaseName;
+  // When the command tail is empty.
+  std::string defaultBaseName = "NAVO";
+  // The status line while a card is shown.
+  std::string prompt;
+  // The help card: title first, then its lines, markup included.
+  std::vector<std::string> helpLines;
+  // Keys of the program's own, accepted on every card. Their actions run in
+  // the navigation pass after the Alt-F1 test and before Alt-F10.
+  struct ExtraKey {
+    pc::Key key;
+    std::function<void(Viewer&)> action;
+  };
+  std::vector<ExtraKey> extraKeys;
+  // Runs once the screen is set up, before the card files are opened.
+  std::function<void(Viewer&)> beforeOpen;
+};
+
+class Viewer {
+ public:
+  Viewer(pc::Machine& machine, ViewerConfig config);
+  ~Viewer();
+
+  // The whole program: start-up, the main loop, the exit. 0 after Alt-F10,
+  // 1 when a card file or card 1 could not be shown at start.
+  int run(std::string_view commandTail);
+
+  // --- Screen helpers.
+  void drawBox(int left, int top, int right, int bottom);
+  void showStatus(std::string_view text);
+  // Discards typed-ahead keys, then waits for one of `allowed`, beeping at
+  // any other; the cursor shows only while waiting.
+  pc::Key waitKey(const KeySet& allowed);
+  pc::Key promptKey(std::string_view prompt, const KeySet& allowed);
+  // The message in inverse colours on the status line, a beep, Return only.
+  void showError(std::string_view message);
+
+  // --- Cards.
+  // Loads, measures, blanks the old frame, draws and parses card n. On a
+  // failure only errorText changes.
+  void showCard(int n);
+  void showHelp();
+  // One key of the main loop and what it leads to.
+  void navigationPass();
+
+  pc::Machine& machine() { return machine_; }
+  const ViewerConfig& config() const { return config_; }
+  // Alt-F1, the program's own keys, Alt-F10, Esc, Tab, Home.
+  const KeySet& fixedKeys() const { return fixedKeys_; }
+  const std::string& textFileName() const { return textName_; }
+  const std::string& indexFileName() const { return indexName_; }
+  // Opens the card files of base name `base`; false with errorText set.
+  bool openCardFiles(const std::string& base);
+
+  // --- State of the run, open to the programs' key actions.
+  int16_t shownCard = 0;
+  int16_t wantedCard = 1;
+  bool recordFlag = false;
+  bool quitFlag = false;
+  std::string errorText;
+  pc::Key lastKey{};
+  Card card;
+  KeySet cardKeys;
+  History history;
+  Rect cardRect;
+
+ private:
+  void clearCard();
+  void blank(const Rect& r);
+  void drawCard(const Rect& frame);
+  void writeLine(std::string_view line);
+  void writeClipped(std::string_view text, int lastColumn);
+  void closeCardFiles();
+
+  pc::Machine& machine_;
+  ViewerConfig config_;
+  KeySet fixedKeys_;
+  std::string textName_, indexName_;
+  std::unique_ptr<pc::File> text_, index_;
+};
+
+// The same run as a function: the programs' entry points.
+int runViewer(pc::Machine& machine, ViewerConfig config, std::string_view commandTail);
+
+}  // namespace viewer
