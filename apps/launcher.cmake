@@ -1,0 +1,7 @@
+if(TARGET platform_run AND TARGET launcher)
+  add_executable(launcher_app launcher.cpp)
+  target_link_libraries(launcher_app PRIVATE launcher platform_run)
+  target_compile_definitions(launcher_app PRIVATE NAVO_VERSION="${PROJECT_VERSION}")
+  set_target_properties(launcher_app PROPERTIES OUTPUT_NAME launcher)
+  install(TARGETS launcher_app RUNTIME DESTINATION bin)
+endif()

@@ -1,0 +1,129 @@
+// launcher NAME: runs the module NAME.RUX. The launcher's own messages go to
+// the console; a module gets the device that fits its kind, opened only once
+// the module has passed every check.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "launcher/launcher.h"
+#include "platform/pc.h"
+#include "platform/program.h"
+#include "platform/stream.h"
+#include "platform/terminal.h"
+
+#ifndef NAVO_VERSION
+#define NAVO_VERSION "0"
+#endif
+
+namespace {
+
+constexpr const char* kName = "launcher";
+
+class AppScreens : public launcher::Screens {
+ public:
+  explicit AppScreens(const pc::Options& o) : options_(o) {}
+  ~AppScreens() override { close(); }
+
+  pc::Machine& console() override {
+    if (!machine_) open(false);
+    return *machine_;
+  }
+  pc::Machine& forModule(bool fullScreen) override {
+    if (machine_ && fullScreen == fullScreen_) return *machine_;
+    close();
+    open(fullScreen);
+    return *machine_;
+  }
+
+  // Shows the last screen and gives the display back as it was found.
+  void close() {
+    if (machine_) machine_->present();
+    machine_.reset();
+    if (device_) device_->restore();
+    device_.reset();
+  }
+
+ private:
+  void open(bool fullScreen) {
+    std::string why;
+    if (fullScreen) {
+      device_ = pc::openTerminal(&why);
+    } else {
+      device_ = pc::openStream();
+    }
+    if (!device_) {
+      std::fprintf(stderr, "%s: %s\n", kName, why.c_str());
+      pc::endProgram(2);
+    }
+    fullScreen_ = fullScreen;
+    machine_ = std::make_unique<pc::Pc>(*device_);
+  }
+
+  pc::Options options_;
+  std::unique_ptr<pc::Device> device_;
+  std::unique_ptr<pc::Pc> machine_;
+  bool fullScreen_ = false;
+};
+
+std::string executablePath(const char* argv0) {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) return std::string(buf, static_cast<size_t>(n));
+  return argv0 ? argv0 : "";
+}
+
+void printHelp() {
+  std::printf(
+      "Usage: %s [--terminal | --window] [--adapter=NAME] NAME\n\n"
+      "Runs the module NAME.RUX (\".RUX\" is added when NAME has no extension).\n"
+      "NAME is put in capitals and cut to 12 characters. A NAME without a folder\n"
+      "that is not in the current folder is looked for among the toolkit's own\n"
+      "modules (NAVO, KEYCARDS, INDEXER, DRAWDEMO, GRAFIND). The module takes the\n"
+      "launcher's place; the launcher ends with the module's exit status, or with\n"
+      "status 1 after an error message.\n"
+      "\nPlatform options (before the program's own arguments):\n"
+      "  --terminal       draw in this terminal (the default when there is one)\n"
+      "  --window         draw in a window of its own\n"
+      "  --adapter=NAME   the display adapter to emulate: vga (default), ega,\n"
+      "                   ega-mono, cga, hercules, mda\n"
+      "  --help           show this text and exit\n"
+      "  --version        show the version and exit\n"
+      "\nSee the manual page: man %s\n",
+      kName, kName);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pc::Options o = pc::parseOptions(argc, argv);
+  if (!o.error.empty()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, o.error.c_str(), kName);
+    return 2;
+  }
+  if (o.help) {
+    printHelp();
+    return 0;
+  }
+  if (o.version) {
+    std::printf("%s (NAVO toolkit) %s\n", kName, NAVO_VERSION);
+    return 0;
+  }
+  if (o.display == pc::Options::Display::kWindow) {
+    std::fprintf(stderr, "%s: the window device is not built yet; use --terminal\n", kName);
+    return 2;
+  }
+
+  int status = 0;
+  AppScreens screens(o);
+  try {
+    status = launcher::runLauncher(screens, o.tail,
+                                   launcher::moduleFolders(executablePath(argv[0])));
+  } catch (const pc::ProgramExit& e) {
+    status = e.status;
+  }
+  screens.close();
+  return status;
+}

@@ -1,0 +1,224 @@
+#include "launcher/runservice.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "launcher/elfcheck.h"
+#include "launcher/host.h"
+#include "launcher/rux.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+namespace launcher {
+namespace {
+
+bool hasFolderPart(std::string_view name) {
+  return name.find_first_of("\\/:") != std::string_view::npos;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
+}
+
+// The entry of `folder` named `name`: the exact name, else the one entry
+// that matches it regardless of case. Empty when there is none, or more
+// than one.
+std::string findIn(const std::string& folder, const std::string& name) {
+  std::string base = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  if (exists(base + name)) return base + name;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return {};
+  std::string match;
+  int matches = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (sameIgnoringCase(e->d_name, name)) {
+      match = e->d_name;
+      ++matches;
+    }
+  }
+  ::closedir(d);
+  return matches == 1 ? base + match : std::string();
+}
+
+// The module file, held open while it is checked.
+class ModuleFile {
+ public:
+  explicit ModuleFile(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error_ = errno == ENOENT ? RunError::kMissing : RunError::kUnreadable;
+      return;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error_ = RunError::kUnreadable;
+      return;
+    }
+    size_ = static_cast<uint64_t>(st.st_size);
+    ok_ = true;
+  }
+  ~ModuleFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return ok_; }
+  RunError error() const { return error_; }
+
+  ElfFacts inspect() const {
+    return inspectModule(
+        [this](uint64_t off, void* buf, size_t n) {
+          auto* p = static_cast<char*>(buf);
+          while (n > 0) {
+            ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(off));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            p += got;
+            n -= static_cast<size_t>(got);
+            off += static_cast<uint64_t>(got);
+          }
+          return true;
+        },
+        size_);
+  }
+
+  // By its absolute path: a bare name would send the loader along the
+  // library search path instead.
+  void* load() const {
+    char* real = ::realpath(path_.c_str(), nullptr);
+    if (!real) return nullptr;
+    void* h = ::dlopen(real, RTLD_NOW | RTLD_LOCAL);
+    std::free(real);
+    return h;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  bool ok_ = false;
+  RunError error_ = RunError::kMissing;
+};
+
+RunError fromVerdict(ElfVerdict v) {
+  switch (v) {
+    case ElfVerdict::kNotElf: return RunError::kNotElf;
+    case ElfVerdict::kWrongMachine: return RunError::kWrongMachine;
+    case ElfVerdict::kNotSharedObject: return RunError::kNotSharedObject;
+    case ElfVerdict::kNoDescriptor: return RunError::kNoDescriptor;
+    case ElfVerdict::kBadMagic: return RunError::kBadMagic;
+    case ElfVerdict::kBadVersion: return RunError::kBadVersion;
+    case ElfVerdict::kModule: break;
+  }
+  return RunError::kLoadFailed;
+}
+
+// Runs the loaded descriptor's entry on the machine; gives the exit status.
+int runEntry(const RuxModule& module, pc::Machine& machine) {
+  HostServices services(machine, std::string());
+  int result = module.entry(services.table());
+  services.rethrowIfStopped();
+  if (result == RUX_STOPPED || result == RUX_FAILED || result < 0)
+    return kModuleFailedStatus;
+  return result & 0xff;
+}
+
+}  // namespace
+
+const char* describe(RunError e) {
+  switch (e) {
+    case RunError::kMissing: return "missing";
+    case RunError::kUnreadable: return "unreadable";
+    case RunError::kNotElf: return "not an ELF file";
+    case RunError::kWrongMachine: return "built for another machine";
+    case RunError::kNotSharedObject: return "not a shared object";
+    case RunError::kNoDescriptor: return "no module descriptor";
+    case RunError::kBadMagic: return "wrong magic number";
+    case RunError::kBadVersion: return "wrong ABI version";
+    case RunError::kLoadFailed: return "the loader refused it";
+  }
+  return "?";
+}
+
+std::string moduleFileName(std::string_view name) {
+  size_t sep = name.find_last_of("\\/");
+  size_t from = sep == std::string_view::npos ? 0 : sep + 1;
+  if (name.size() >= 4 && name.size() - 4 > from) from = name.size() - 4;
+  bool hasExtension = name.substr(from).find('.') != std::string_view::npos;
+  std::string out(name);
+  if (!hasExtension) out += ".RUX";
+  return out;
+}
+
+std::string findModule(std::string_view fileName, const std::vector<std::string>& folders) {
+  std::string here = pc::hostPath(fileName);
+  if (!here.empty() && exists(here)) return here;
+  if (hasFolderPart(fileName)) return {};
+  std::string name = pc::cp437ToUtf8(fileName);
+  for (const std::string& folder : folders) {
+    std::string found = findIn(folder, name);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+std::vector<std::string> moduleFolders(std::string_view exePath) {
+  std::vector<std::string> out;
+  size_t slash = exePath.rfind('/');
+  if (slash == std::string_view::npos) return out;
+  std::string dir(exePath.substr(0, slash));
+  out.push_back(dir.empty() ? "/" : dir);
+  size_t up = dir.rfind('/');
+  if (up != std::string::npos && dir.substr(up + 1) == "bin")
+    out.push_back(dir.substr(0, up) + "/lib/navo-toolkit");
+  return out;
+}
+
+RunError runModule(std::string_view name, Screens& screens,
+                   const std::vector<std::string>& folders) {
+  std::string path = findModule(moduleFileName(name), folders);
+  if (path.empty()) return RunError::kMissing;
+  ModuleFile file(path);
+  if (!file.ok()) return file.error();
+  ElfFacts facts = file.inspect();
+  if (facts.verdict != ElfVerdict::kModule) return fromVerdict(facts.verdict);
+
+  void* handle = file.load();
+  if (!handle) return RunError::kLoadFailed;
+  // The loaded descriptor is the one that counts; check it again.
+  auto* module = static_cast<const RuxModule*>(::dlsym(handle, RUX_DESCRIPTOR_NAME));
+  RunError error = RunError::kLoadFailed;
+  if (!module) {
+    error = RunError::kNoDescriptor;
+  } else if (module->magic != RUX_MAGIC) {
+    error = RunError::kBadMagic;
+  } else if (module->abi_version != RUX_ABI_VERSION) {
+    error = RunError::kBadVersion;
+  } else if (module->entry) {
+    // From here the module has the machine; the launcher's own steps are
+    // not reached again. The module stays loaded until the program ends:
+    // what it left behind (an exception of its machine, say) may still
+    // point into it.
+    int status = runEntry(*module, screens.forModule((module->flags & RUX_FULL_SCREEN) != 0));
+    pc::endProgram(status);
+  }
+  ::dlclose(handle);
+  return error;
+}
+
+}  // namespace launcher

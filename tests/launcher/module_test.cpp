@@ -1,0 +1,282 @@
+// The run service on real files: what it turns down (and that nothing of
+// such a file runs), and real modules run through the launcher on the
+// scripted device.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "launcher/launcher.h"
+#include "platform/pc.h"
+#include "platform/scripted.h"
+#include "tests/support/golden.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::rowUtf8;
+
+const std::string kFixtures = NAVO_TEST_RUX_DIR;
+const std::string kBin = NAVO_BIN_DIR;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A Screens that records what the launcher asked for.
+struct Watched : launcher::Screens {
+  explicit Watched(pc::Machine& m) : m(m) {}
+  pc::Machine& console() override {
+    ++consoles;
+    return m;
+  }
+  pc::Machine& forModule(bool fullScreen) override {
+    asked.push_back(fullScreen);
+    return m;
+  }
+  pc::Machine& m;
+  int consoles = 0;
+  std::vector<bool> asked;
+};
+
+struct Launch {
+  pc::ScriptedDevice device;
+  pc::Pc pc{device};
+  Watched screens{pc};
+  int status = -1;
+  bool ended = false;  // through the module, not the launcher's own steps
+
+  void run(std::string_view tail, const std::vector<std::string>& folders = {}) {
+    try {
+      status = launcher::runLauncher(screens, tail, folders);
+    } catch (const pc::ProgramExit& e) {
+      status = e.status;
+      ended = true;
+    }
+  }
+};
+
+// A copy of a module with a few bytes changed.
+std::string patched(const std::string& bytes, size_t at, std::string_view with) {
+  std::string out = bytes;
+  out.replace(at, with.size(), with);
+  return out;
+}
+
+TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
+  const std::string sample = slurp(kBin + "/SAMPLE.RUX");
+  ASSERT_GT(sample.size(), 1000u);
+  struct Case {
+    const char* what;
+    std::string bytes;  // written as GIOCO.RUX; empty: a folder of that name
+    launcher::RunError want;
+  } cases[] = {
+      {"text file", "Questo non e' un modulo.\r\n", launcher::RunError::kNotElf},
+      {"empty file", std::string("\0", 0) + "", launcher::RunError::kNotElf},
+      {"program (PIE)", slurp(kFixtures + "/program_pie"), launcher::RunError::kNotSharedObject},
+      {"program (fixed)", slurp(kFixtures + "/program_fixed"),
+       launcher::RunError::kNotSharedObject},
+      {"shared object without descriptor", slurp(kFixtures + "/NODESC.RUX"),
+       launcher::RunError::kNoDescriptor},
+      {"wrong ABI version", slurp(kFixtures + "/BADABI.RUX"), launcher::RunError::kBadVersion},
+      {"wrong magic", slurp(kFixtures + "/BADMAGIC.RUX"), launcher::RunError::kBadMagic},
+      {"another processor", patched(sample, 18, "\xb7\x00"), launcher::RunError::kWrongMachine},
+      {"32-bit class", patched(sample, 4, "\x01"), launcher::RunError::kWrongMachine},
+      {"cut short", sample.substr(0, sample.size() / 2), launcher::RunError::kNoDescriptor},
+      {"missing library", slurp(kFixtures + "/NEEDSDEP.RUX"), launcher::RunError::kLoadFailed},
+      {"folder", "", launcher::RunError::kUnreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    if (c.bytes.empty() && std::string(c.what) == "folder") {
+      ASSERT_EQ(::mkdir("GIOCO.RUX", 0755), 0);
+    } else {
+      dir.write("GIOCO.RUX", c.bytes);
+    }
+    pc::ScriptedDevice device;
+    pc::Pc pc(device);
+    Watched screens(pc);
+    EXPECT_EQ(launcher::runModule("GIOCO", screens, {}), c.want)
+        << launcher::describe(launcher::runModule("GIOCO", screens, {}));
+
+    Launch l;
+    l.device.type(pc::keys::kReturn);
+    l.run("gioco");
+    EXPECT_FALSE(l.ended);
+    EXPECT_EQ(l.status, launcher::kErrorStatus);
+    EXPECT_EQ(rowUtf8(l.pc.screen(), 2), "- Non trovo alcun file GIOCO.RUX -   (premi Return)");
+    EXPECT_TRUE(l.screens.asked.empty()) << "a device was opened for it";
+    EXPECT_FALSE(fs::exists("RAN.TXT")) << "code of the file ran";
+  }
+}
+
+TEST(ModuleRun, SampleWritesReadsKeysAndEndsWithItsStatus) {
+  struct Case {
+    pc::Key last;
+    int status;
+  } cases[] = {{pc::keys::kReturn, 0}, {pc::keys::kEsc, 1}};
+  for (const auto& c : cases) {
+    testing_support::TempDir dir;  // empty: the module comes from the module folder
+    testing_support::InDir in(dir.path());
+    Launch l;
+    l.device.type(pc::Key::character('a'));
+    l.device.type(pc::keys::f(1));
+    l.device.type(c.last);
+    l.run("sample", {kBin});
+    EXPECT_TRUE(l.ended);
+    EXPECT_EQ(l.status, c.status);
+    EXPECT_EQ(l.screens.asked, std::vector<bool>{true});  // a full-screen module
+    EXPECT_EQ(l.screens.consoles, 0);
+    const pc::TextScreen& s = l.pc.screen();
+    EXPECT_EQ(rowUtf8(s, 1), " Modulo di esempio");
+    EXPECT_EQ(s.at(1, 2).attr, pc::attr::kInverse);
+    EXPECT_EQ(rowUtf8(s, 3), "Premi dei tasti: Return finisce, Esc esce.");
+    EXPECT_EQ(rowUtf8(s, 4), "tasto 97");
+    EXPECT_EQ(rowUtf8(s, 5), "tasto esteso 0,59");
+    EXPECT_EQ(rowUtf8(s, 6), "");
+    EXPECT_TRUE(l.device.scriptDone());
+  }
+}
+
+TEST(ModuleRun, HostExceptionComesThroughTheModule) {
+  testing_support::TempDir dir;
+  testing_support::InDir in(dir.path());
+  {
+    Launch l;
+    l.device.type(pc::Key::character('a'));
+    EXPECT_THROW(l.run("sample", {kBin}), pc::ScriptEnded);
+    EXPECT_EQ(rowUtf8(l.pc.screen(), 4), "tasto 97");
+  }
+  // The module can be run again afterwards.
+  Launch again;
+  again.device.type(pc::keys::kEsc);
+  again.run("SAMPLE.RUX", {kBin});
+  EXPECT_TRUE(again.ended);
+  EXPECT_EQ(again.status, 1);
+}
+
+TEST(ModuleRun, WhereTheModuleIsFound) {
+  const std::string ends7 = slurp(kFixtures + "/ENDS7.RUX");
+  struct Case {
+    const char* what;
+    const char* fileHere;  // a copy of ENDS7.RUX in the current folder
+    const char* tail;
+    int status;  // 7: the copy here ran; 0: the module folder's SAMPLE ran
+  } cases[] = {
+      {"current folder first", "SAMPLE.RUX", "sample", 7},
+      {"any case", "sample.rux", "sample", 7},
+      {"then the module folder", nullptr, "sample", 0},
+      {"explicit extension", "SAMPLE.BIN", "sample.bin", 7},
+      {"subfolder of the current one", "SUB/SAMPLE.RUX", "sub\\sample", 7},
+      {"a folder part is not looked for in the module folder", nullptr, "sub\\sample",
+       launcher::kErrorStatus},
+      {"nor is a name with a drive", nullptr, "c:sample", launcher::kErrorStatus},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    if (c.fileHere) {
+      fs::create_directories(fs::path(c.fileHere).parent_path().empty()
+                                 ? fs::path(".")
+                                 : fs::path(c.fileHere).parent_path());
+      dir.write(c.fileHere, ends7);
+    }
+    Launch l;
+    l.device.type(pc::keys::kReturn);
+    l.run(c.tail, {kFixtures + "/none", kBin});
+    EXPECT_EQ(l.status, c.status);
+    EXPECT_EQ(l.ended, c.status != launcher::kErrorStatus);
+  }
+}
+
+TEST(ModuleRun, ToolkitEntryEndsTheProgram) {
+  struct Case {
+    const char* module;
+    int status;
+    bool fullScreen;
+  } cases[] = {{"ENDS7", 7, true}, {"BROKEN", launcher::kModuleFailedStatus, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    Launch l;
+    l.run(c.module, {kFixtures});
+    EXPECT_TRUE(l.ended);
+    EXPECT_EQ(l.status, c.status);
+    EXPECT_EQ(l.screens.asked, std::vector<bool>{c.fullScreen});
+  }
+  testing_support::TempDir dir;
+  testing_support::InDir in(dir.path());
+  Launch l;
+  l.run("ends7", {kFixtures});
+  EXPECT_EQ(rowUtf8(l.pc.screen(), 5), "         uscita");
+}
+
+TEST(ModuleRun, ModuleWritesFilesThroughTheLauncher) {
+  testing_support::TempDir dir;
+  testing_support::InDir in(dir.path());
+  Launch l;
+  l.run("note", {kFixtures});
+  EXPECT_TRUE(l.ended);
+  EXPECT_EQ(l.status, 0);
+  EXPECT_EQ(dir.read("NOTE.TXT"), "scritto dal modulo");
+  EXPECT_EQ(rowUtf8(l.pc.screen(), 1), "nota scritta");
+}
+
+// Every module built: its only way out is the service table. It links no
+// device, needs no display library and exports nothing but its descriptor.
+TEST(ModuleBuild, ModulesReachNoDevice) {
+  std::vector<std::string> modules;
+  for (const auto& e : fs::directory_iterator(kBin))
+    if (e.path().extension() == ".RUX") modules.push_back(e.path().string());
+  ASSERT_FALSE(modules.empty());
+  auto lines = [](const std::string& cmd) {
+    std::vector<std::string> out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, p)) out.emplace_back(buf);
+    EXPECT_EQ(::pclose(p), 0) << cmd;
+    return out;
+  };
+  for (const auto& m : modules) {
+    SCOPED_TRACE(m);
+    auto undefined = lines("nm -D --undefined-only '" + m + "'");
+    for (const auto& u : undefined) {
+      for (const char* banned : {"_ZN2pc", "SDL_", "tcsetattr", "tcgetattr", "cfmakeraw", "ioctl"})
+        EXPECT_EQ(u.find(banned), std::string::npos) << u;
+    }
+    auto exported = lines("nm -D --defined-only '" + m + "'");
+    int descriptors = 0;
+    for (const auto& d : exported) {
+      if (d.find(" rux_module") != std::string::npos) {
+        ++descriptors;
+        continue;
+      }
+      bool linkerMark = d.find(" _init") != std::string::npos ||
+                        d.find(" _fini") != std::string::npos ||
+                        d.find(" _edata") != std::string::npos ||
+                        d.find(" _end") != std::string::npos ||
+                        d.find(" __bss_start") != std::string::npos;
+      EXPECT_TRUE(linkerMark) << "exported: " << d;
+    }
+    EXPECT_EQ(descriptors, 1);
+    for (const auto& n : lines("readelf -d '" + m + "'")) {
+      if (n.find("NEEDED") == std::string::npos) continue;
+      for (const char* banned : {"SDL", "ncurses", "tinfo", "png"})
+        EXPECT_EQ(n.find(banned), std::string::npos) << n;
+    }
+  }
+}
+
+}  // namespace
