@@ -1,0 +1,149 @@
+#include "cards/scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cards/cardfile.h"
+
+namespace cards {
+namespace {
+
+// Enough of a marker line for any number it can hold.
+constexpr size_t kMarkerKept = 4096;
+constexpr size_t kBlock = 1 << 20;
+
+}  // namespace
+
+bool CardScanner::feed(std::string_view bytes) {
+  if (ended_) return false;
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  const char* ctrlZ = static_cast<const char*>(std::memchr(p, kCtrlZ, bytes.size()));
+  if (ctrlZ) end = ctrlZ;
+  while (p < end) {
+    if (!inLine_) {
+      inLine_ = true;
+      ++lineNumber_;
+      lineStart_ = offset_;
+      lineLength_ = 0;
+      marker_ = *p == '@';
+      markerText_.clear();
+      lastWasCr_ = false;
+    }
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = lf ? lf : end;
+    auto len = static_cast<size_t>(stop - p);
+    if (marker_ && markerText_.size() < kMarkerKept)
+      markerText_.append(p, std::min(len, kMarkerKept - markerText_.size()));
+    if (len > 0) lastWasCr_ = stop[-1] == '\r';
+    lineLength_ += static_cast<int64_t>(len);
+    offset_ += static_cast<int64_t>(len);
+    if (lf) {
+      ++offset_;
+      endLine(true);
+      p = lf + 1;
+    } else {
+      p = end;
+    }
+  }
+  if (ctrlZ) ended_ = true;
+  return !ended_;
+}
+
+void CardScanner::finish() {
+  if (inLine_) endLine(false);
+  closeCard(offset_);
+  ended_ = true;
+}
+
+void CardScanner::endLine(bool withLf) {
+  inLine_ = false;
+  LineFlaw flaw;
+  flaw.line = lineNumber_;
+  flaw.length = lineLength_ - (withLf && lastWasCr_ ? 1 : 0);
+  flaw.bareLf = withLf && !lastWasCr_;
+  flaw.noEnd = !withLf;
+  flaw.tooLong = flaw.length > kLongestLine;
+  flaw.inCard = !marker_ && card_ != 0;
+  if (flaw.bareLf || flaw.noEnd || flaw.tooLong) listener_.lineFlawed(flaw);
+  if (!marker_) return;
+
+  closeCard(lineStart_);
+  long n = markerNumber(markerText_);
+  if (n >= 1 && n <= kHighestCard) {
+    card_ = n;
+    cardStart_ = offset_;
+    cardMarkerLine_ = lineNumber_;
+  } else if (n != 0) {
+    listener_.numberOutOfRange(n, lineNumber_);
+  }
+}
+
+void CardScanner::closeCard(int64_t end) {
+  if (card_ == 0) return;
+  ScannedCard c;
+  c.number = card_;
+  c.start = cardStart_;
+  c.length = end - cardStart_;
+  c.markerLine = cardMarkerLine_;
+  card_ = 0;
+  listener_.cardClosed(c);
+}
+
+namespace {
+
+class Collector : public ScanListener {
+ public:
+  explicit Collector(ScanResult& r) : r_(r) {}
+  void cardClosed(const ScannedCard& card) override { r_.cards.push_back(card); }
+  void numberOutOfRange(long number, int64_t line) override {
+    r_.outOfRange.emplace_back(number, line);
+  }
+  void lineFlawed(const LineFlaw& flaw) override { r_.flaws.push_back(flaw); }
+
+ private:
+  ScanResult& r_;
+};
+
+}  // namespace
+
+ScanResult scanText(std::string_view bytes) {
+  ScanResult r;
+  Collector collect(r);
+  CardScanner scanner(collect);
+  scanner.feed(bytes);
+  scanner.finish();
+  r.total = scanner.total();
+  return r;
+}
+
+bool scanFile(pc::File& file, CardScanner& scanner, const bool* stop) {
+  std::string block(kBlock, '\0');
+  uint64_t at = 0;
+  while (!scanner.ended() && !(stop && *stop)) {
+    int64_t got = file.readAt(at, block.data(), block.size());
+    if (got < 0) return false;
+    if (got == 0) break;
+    at += static_cast<uint64_t>(got);
+    scanner.feed(std::string_view(block.data(), static_cast<size_t>(got)));
+  }
+  if (stop && *stop) return true;
+  scanner.finish();
+  return true;
+}
+
+std::string indexBytes(const std::vector<ScannedCard>& cards) {
+  long highest = 0;
+  for (const ScannedCard& c : cards) highest = std::max(highest, c.number);
+  std::string out(static_cast<size_t>(highest) * kIndexRecordSize, '\0');
+  for (const ScannedCard& c : cards) {
+    IndexRecord r;
+    if (auto mbf = encodeMbfSingle(static_cast<double>(c.start))) r.start = *mbf;
+    r.length = static_cast<int16_t>(std::min(c.length, kLongestCard));
+    r.toBytes(
+        reinterpret_cast<uint8_t*>(&out[static_cast<size_t>(c.number - 1) * kIndexRecordSize]));
+  }
+  return out;
+}
+
+}  // namespace cards
