@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/launcher.h"
+#include "platform/graphics.h"
 #include "platform/pc.h"
 #include "platform/program.h"
 #include "platform/stream.h"
@@ -60,6 +61,7 @@ class AppScreens : public launcher::Screens {
     }
     fullScreen_ = fullScreen;
     machine_ = std::make_unique<pc::Pc>(*device_);
+    if (const pc::Adapter* a = pc::findAdapter(options_.adapter)) machine_->setAdapter(*a);
   }
 
   pc::Options options_;
