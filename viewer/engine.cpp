@@ -248,7 +248,7 @@ void Viewer::closeCardFiles() {
   index_.reset();
 }
 
-int Viewer::run(std::string_view tail) {
+bool Viewer::start(std::string_view tail) {
   std::string base = config_.fixedBaseName;
   if (base.empty()) {
     size_t lead = tail.find_first_not_of(' ');
@@ -266,7 +266,6 @@ int Viewer::run(std::string_view tail) {
   writeClipped(config_.title, kStatusLastColumn);
   if (config_.beforeOpen) config_.beforeOpen(*this);
 
-  int status = 0;
   if (openCardFiles(base)) {
     shownCard = 0;
     wantedCard = 1;
@@ -275,14 +274,25 @@ int Viewer::run(std::string_view tail) {
   }
   if (!errorText.empty()) {
     showError(errorText);
-    status = 1;
-  } else {
-    history.record(1);
-    quitFlag = false;
-    while (!quitFlag) navigationPass();
+    return false;
   }
+  history.record(1);
+  return true;
+}
+
+void Viewer::finish() {
   closeCardFiles();
   machine_.cls();
+}
+
+int Viewer::run(std::string_view tail) {
+  int status = 1;
+  if (start(tail)) {
+    quitFlag = false;
+    while (!quitFlag) navigationPass();
+    status = 0;
+  }
+  finish();
   return status;
 }
 

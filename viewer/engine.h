@@ -53,6 +53,11 @@ class Viewer {
   // The whole program: start-up, the main loop, the exit. 0 after Alt-F10,
   // 1 when a card file or card 1 could not be shown at start.
   int run(std::string_view commandTail);
+  // Start-up up to card 1 on screen and recorded; false once a failure has
+  // been shown (the caller then finishes).
+  bool start(std::string_view commandTail);
+  // Closes the card files and clears the screen.
+  void finish();
 
   // --- Screen helpers.
   void drawBox(int left, int top, int right, int bottom);

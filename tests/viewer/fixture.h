@@ -1,0 +1,99 @@
+// Card files built in memory for the viewer tests: a card text file and its
+// index computed from a list of cards, files kept in memory (no folder, no
+// cwd change), a file that counts the bytes read, and a Pc to run on.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "platform/scripted.h"
+
+namespace viewer_test {
+
+struct CardSpec {
+  int number;
+  std::vector<std::string> lines;  // written each with CR LF
+};
+
+struct CardFiles {
+  std::string text;
+  std::string index;
+};
+
+// One index record: start as an MBF single, length little-endian.
+std::string indexRecord(double start, int16_t length);
+// "@ n" before each card, "@" at the end; records 1 to the highest number.
+CardFiles buildCardFiles(const std::vector<CardSpec>& cards);
+
+// A read-only file over bytes; readAt fails with -1 from `failFrom` on.
+class MemoryFile : public pc::File {
+ public:
+  explicit MemoryFile(std::string bytes, int64_t failFrom = -1)
+      : bytes_(std::move(bytes)), failFrom_(failFrom) {}
+  int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
+  int64_t readAt(uint64_t offset, void* buf, size_t n) override;
+  bool write(const void*, size_t) override { return false; }
+  bool close() override { return true; }
+  uint64_t bytesRead() const { return bytesRead_; }
+  int reads() const { return reads_; }
+
+ private:
+  std::string bytes_;
+  int64_t failFrom_;
+  uint64_t bytesRead_ = 0;
+  int reads_ = 0;
+};
+
+// `size` bytes of zeros with `content` at `at`: a big file without the memory.
+class SparseFile : public pc::File {
+ public:
+  SparseFile(int64_t size, int64_t at, std::string content)
+      : size_(size), at_(at), content_(std::move(content)) {}
+  int64_t size() override { return size_; }
+  int64_t readAt(uint64_t offset, void* buf, size_t n) override;
+  bool write(const void*, size_t) override { return false; }
+  bool close() override { return true; }
+
+ private:
+  int64_t size_, at_;
+  std::string content_;
+};
+
+// Files by exact name; open() hands out fresh readers of the bytes.
+class MemoryFiles : public pc::Files {
+ public:
+  std::map<std::string, std::string> files;
+  std::vector<std::string> opened;  // names asked for, in order
+
+  std::unique_ptr<pc::File> open(std::string_view name, pc::OpenMode mode) override;
+  bool rename(std::string_view, std::string_view) override { return false; }
+  bool remove(std::string_view) override { return false; }
+  bool list(std::string_view, std::vector<pc::DirEntry>&) override { return false; }
+  int64_t freeBytes() override { return -1; }
+};
+
+// A Pc over the scripted device with memory files.
+struct Rig {
+  pc::ScriptedDevice device;
+  MemoryFiles* files;
+  std::unique_ptr<pc::Pc> pc;
+
+  Rig() {
+    auto f = std::make_unique<MemoryFiles>();
+    files = f.get();
+    pc = std::make_unique<pc::Pc>(device, std::move(f));
+  }
+  void addCards(const std::string& base, const std::vector<CardSpec>& cards) {
+    CardFiles built = buildCardFiles(cards);
+    files->files[base + ".TXT"] = built.text;
+    files->files[base + ".IND"] = built.index;
+  }
+  const pc::TextScreen& screen() const { return pc->screen(); }
+};
+
+}  // namespace viewer_test
