@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 
@@ -28,6 +29,17 @@ class Device {
   virtual void sleepMs(int ms) = 0;
   // Leaves the display as it was found. Idempotent; also run on abnormal exits.
   virtual void restore() {}
+
+  // --- Graphics. The defaults are those of a text-only display, on which
+  // every graphics mode fails.
+  // A graphics mode is about to be selected: make ready to show it (a window
+  // opens or takes the mode's size). False when it cannot be shown (no
+  // display): the selection then fails and nothing changes.
+  virtual bool openGraphics(const ModeInfo& /*mode*/) { return false; }
+  // Text mode 0 is back: present(TextScreen) shows the screen again.
+  virtual void closeGraphics() {}
+  // While a graphics mode is on, takes the place of present(TextScreen).
+  virtual void presentGraphics(const GraphicsScreen& /*screen*/) {}
 };
 
 }  // namespace pc

@@ -5,11 +5,19 @@
 namespace pc {
 
 Pc::Pc(Device& device, std::unique_ptr<Files> files)
-    : device_(device), files_(files ? std::move(files) : std::make_unique<HostFiles>()) {}
+    : device_(device), files_(files ? std::move(files) : std::make_unique<HostFiles>()) {
+  screen_.setListener(&graphics_);
+}
 
-Pc::~Pc() = default;
+Pc::~Pc() { screen_.setListener(nullptr); }
 
 void Pc::present() {
+  if (graphics_.on()) {
+    if (presentedGraphics_ == graphics_.generation()) return;
+    device_.presentGraphics(graphics_);
+    presentedGraphics_ = graphics_.generation();
+    return;
+  }
   if (presented_ == screen_.generation()) return;
   device_.present(screen_);
   presented_ = screen_.generation();
@@ -61,14 +69,31 @@ void Pc::pause(double seconds) {
   device_.sleepMs(static_cast<int>(std::lround(ticks * 1000.0 / 18.2)));
 }
 
-// A text-only adapter until the graphics screen exists.
 bool Pc::screenMode(int mode) {
-  if (mode != 0) return false;
-  screen_.setColumns(80);
+  if (mode == 0) {
+    if (graphics_.on()) {
+      graphics_.selectText();
+      device_.closeGraphics();
+      presented_ = ~uint64_t{0};  // the device shows text again: all of it
+    }
+    screen_.setColumns(80);
+    return true;
+  }
+  std::optional<ModeInfo> info = grantedMode(*adapter_, mode);
+  if (!info || !device_.openGraphics(*info)) return false;
+  graphics_.select(*info);
+  screen_.setColumns(info->textColumns);  // clears the text cells and so the pixels
+  draw_.modeSelected(*info);
   return true;
 }
 
-int Pc::pixel(int, int) { return -1; }
-bool Pc::draw(std::string_view) { return false; }
+int Pc::pixel(int x, int y) { return graphics_.on() ? graphics_.raster().get(x, y) : -1; }
+
+bool Pc::draw(std::string_view commands) {
+  if (!graphics_.on()) return false;
+  bool ok = draw_.draw(commands, graphics_.raster());
+  graphics_.touch();
+  return ok;
+}
 
 }  // namespace pc

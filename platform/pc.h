@@ -1,12 +1,17 @@
 // Pc: the Machine of a program that runs on its own, over one device. It
 // keeps the text screen as data and shows it through the device whenever the
 // program waits (for a key, a pause) or beeps, so a device only ever sees
-// whole, settled frames.
+// whole, settled frames. It emulates one display adapter (vga unless told
+// otherwise): a graphics mode is granted when the adapter has it and the
+// device can show it; while one is on, the text cells are painted into its
+// pixels and the device is shown the graphics screen instead.
 #pragma once
 
 #include <memory>
 
 #include "platform/device.h"
+#include "platform/draw.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 
@@ -21,6 +26,11 @@ class Pc : public Machine {
   TextScreen& screen() { return screen_; }
   const TextScreen& screen() const { return screen_; }
   Device& device() { return device_; }
+  // The adapter to emulate from now on; set it before the program runs.
+  void setAdapter(const Adapter& adapter) { adapter_ = &adapter; }
+  const Adapter& adapter() const { return *adapter_; }
+  const GraphicsScreen& graphics() const { return graphics_; }
+  const DrawEngine& drawState() const { return draw_; }
   // Shows the screen now.
   void present();
 
@@ -55,7 +65,11 @@ class Pc : public Machine {
   Device& device_;
   std::unique_ptr<Files> files_;
   TextScreen screen_;
+  GraphicsScreen graphics_{screen_};
+  DrawEngine draw_;
+  const Adapter* adapter_ = &defaultAdapter();
   uint64_t presented_ = ~uint64_t{0};
+  uint64_t presentedGraphics_ = ~uint64_t{0};
 };
 
 }  // namespace pc

@@ -4,12 +4,15 @@
 // display on every way out.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/machine.h"
 
 namespace pc {
+
+class Device;
 
 struct ProgramInfo {
   const char* name;       // "navo"
@@ -33,6 +36,17 @@ Options parseOptions(int argc, const char* const* argv);
 
 // Names accepted by --adapter.
 bool knownAdapter(std::string_view name);
+
+// The window devices of platform/window.h. They live in platform_window so
+// that programs without graphics link no SDL: a main that links it calls
+// pc::enableWindow(), which hands them over here; until then there are none
+// (nullptr) and the device choice has no window.
+struct WindowDevices {
+  std::unique_ptr<Device> (*openWindow)(std::string* why);
+  std::unique_ptr<Device> (*withGraphicsWindow)(std::unique_ptr<Device> text);
+};
+void setWindowDevices(const WindowDevices* devices);
+const WindowDevices* windowDevices();
 
 using ProgramMain = int (*)(Machine& machine, std::string_view commandTail);
 

@@ -52,7 +52,7 @@ void TextScreen::newLine() {
     for (int c = 1; c <= kMaxColumns; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
   for (int c = 1; c <= kMaxColumns; ++c) cells_[index(kRows, c)] = Cell{' ', attr_};
   ++generation_;
-  if (listener_) listener_->screenCleared();
+  if (listener_) listener_->screenScrolled();
 }
 
 void TextScreen::fillToColumn(int c) {

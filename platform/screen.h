@@ -29,7 +29,9 @@ class ScreenListener {
  public:
   virtual ~ScreenListener() = default;
   virtual void cellChanged(int row, int col) = 0;
-  virtual void screenCleared() = 0;  // also after a scroll: everything may have moved
+  virtual void screenCleared() = 0;
+  // Rows 2..25 moved up one row and row 25 is blank.
+  virtual void screenScrolled() { screenCleared(); }
 };
 
 class TextScreen {

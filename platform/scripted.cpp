@@ -65,4 +65,18 @@ void ScriptedDevice::sleepMs(int ms) {
   arriveUntil(now_);
 }
 
+bool ScriptedDevice::openGraphics(const ModeInfo& mode) {
+  if (!display_) return false;
+  graphicsOn_ = true;
+  lastMode_ = mode;
+  return true;
+}
+
+void ScriptedDevice::presentGraphics(const GraphicsScreen& screen) {
+  lastGraphics_ = screen.raster();
+  lastMode_ = screen.mode();
+  lastPalette_ = screen.palette();
+  ++graphicsFrames_;
+}
+
 }  // namespace pc

@@ -1,7 +1,10 @@
 // The scripted device, for tests: keys come from a script, the clock is a
 // fake one that only pauses and waits move, beeps are counted and every
 // frame shown is kept. When the program waits for a key the script cannot
-// give, ScriptEnded is thrown: no test can hang.
+// give, ScriptEnded is thrown: no test can hang. It is also the headless
+// graphics display: it grants every graphics mode the adapter has (unless
+// told there is no display) and keeps the last graphics frame shown, pixels
+// readable, ready for platform/png.h.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +41,27 @@ class ScriptedDevice : public Device {
   // How often the program read the keyboard buffer empty and had to wait.
   int waits() const { return waits_; }
 
+  // As a machine without a display: every graphics mode fails.
+  ScriptedDevice& noDisplay() {
+    display_ = false;
+    return *this;
+  }
+  // Whether a graphics mode is on, as the device was last told.
+  bool graphicsOn() const { return graphicsOn_; }
+  // The graphics screen as the user last saw it (empty before the first).
+  const Raster& lastGraphics() const { return lastGraphics_; }
+  const ModeInfo& lastMode() const { return lastMode_; }
+  const Palette& lastPalette() const { return lastPalette_; }
+  int graphicsFrames() const { return graphicsFrames_; }
+
   void present(const TextScreen& screen) override;
   Key nextKey(int timeout_ms) override;
   void beep() override { ++beeps_; }
   uint64_t nowMs() override { return now_; }
   void sleepMs(int ms) override;
+  bool openGraphics(const ModeInfo& mode) override;
+  void closeGraphics() override { graphicsOn_ = false; }
+  void presentGraphics(const GraphicsScreen& screen) override;
 
  private:
   struct Timed {
@@ -59,6 +78,12 @@ class ScriptedDevice : public Device {
   int beeps_ = 0;
   int frames_ = 0;
   int waits_ = 0;
+  bool display_ = true;
+  bool graphicsOn_ = false;
+  Raster lastGraphics_;
+  ModeInfo lastMode_{};
+  Palette lastPalette_{};
+  int graphicsFrames_ = 0;
 };
 
 }  // namespace pc

@@ -1,0 +1,105 @@
+#include "platform/png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace pc {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+bool writePng(const std::string& path, const Raster& raster, const Palette& palette,
+              std::string* why) {
+  if (raster.width() <= 0 || raster.height() <= 0) {
+    if (why) *why = "empty screen";
+    return false;
+  }
+  File f(std::fopen(path.c_str(), "wb"));
+  if (!f) {
+    if (why) *why = path + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    if (why) *why = "out of memory";
+    return false;
+  }
+  std::vector<png_byte> row(size_t(raster.width()) * 3);  // before setjmp, as above
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    if (why) *why = path + ": write error";
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_set_IHDR(png, info, raster.width(), raster.height(), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < raster.height(); ++y) {
+    for (int x = 0; x < raster.width(); ++x) {
+      const Rgb c = palette[raster.get(x, y) & 15];
+      row[3 * x] = c.r, row[3 * x + 1] = c.g, row[3 * x + 2] = c.b;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(f.get()) != 0) {
+    if (why) *why = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool readPng(const std::string& path, RgbImage* image, std::string* why) {
+  File f(std::fopen(path.c_str(), "rb"));
+  if (!f) {
+    if (why) *why = path + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    if (why) *why = "out of memory";
+    return false;
+  }
+  std::vector<png_byte> row;  // before setjmp: a longjmp must skip no destructor
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (why) *why = path + ": not a readable PNG";
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  const int w = static_cast<int>(png_get_image_width(png, info));
+  const int h = static_cast<int>(png_get_image_height(png, info));
+  row.resize(png_get_rowbytes(png, info));
+  image->width = w;
+  image->height = h;
+  image->px.assign(size_t(w) * h, Rgb{});
+  for (int y = 0; y < h; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (int x = 0; x < w; ++x)
+      image->px[size_t(y) * w + x] = Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace pc

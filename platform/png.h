@@ -1,0 +1,29 @@
+// PNG files of a screen at its own resolution: one pixel a pixel, the colour
+// numbers turned into RGB by the screen's palette. Written by the window's
+// F12 and by tests; read back by tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/raster.h"
+
+namespace pc {
+
+// Writes `raster` as an 8-bit RGB PNG. False, with a one-line reason in
+// *why, when the file cannot be written.
+bool writePng(const std::string& path, const Raster& raster, const Palette& palette,
+              std::string* why);
+
+// A PNG read back as RGB pixels, row by row from the top.
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<Rgb> px;
+  Rgb at(int x, int y) const { return px[size_t(y) * width + x]; }
+};
+// False, with *why, when the file is missing or is not a PNG.
+bool readPng(const std::string& path, RgbImage* image, std::string* why);
+
+}  // namespace pc

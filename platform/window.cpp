@@ -1,0 +1,525 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <errno.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/png.h"
+#include "platform/program.h"
+
+namespace pc {
+namespace {
+
+constexpr int kBeepHz = 800;
+constexpr int kBeepMs = 250;
+constexpr int kSampleRate = 44100;
+constexpr int kTickMs = 55;  // how often a shared wait looks at the terminal
+
+// Window title and screenshot names.
+std::string programName() {
+  std::string n = program_invocation_short_name;
+  return n.empty() ? "navo" : n;
+}
+
+// The keys of the PC keyboard that SDL names by key code, unmodified and
+// with Shift, Ctrl or Alt (0: the combination gives nothing).
+struct ExtendedKey {
+  SDL_Keycode sym;
+  uint8_t plain, shift, ctrl, alt;
+};
+// clang-format off
+constexpr ExtendedKey kExtended[] = {
+    // key            plain shift ctrl alt
+    {SDLK_F1,         59,   84,   94,  104},
+    {SDLK_F2,         60,   85,   95,  105},
+    {SDLK_F3,         61,   86,   96,  106},
+    {SDLK_F4,         62,   87,   97,  107},
+    {SDLK_F5,         63,   88,   98,  108},
+    {SDLK_F6,         64,   89,   99,  109},
+    {SDLK_F7,         65,   90,   100, 110},
+    {SDLK_F8,         66,   91,   101, 111},
+    {SDLK_F9,         67,   92,   102, 112},
+    {SDLK_F10,        68,   93,   103, 113},
+    {SDLK_F11,        133,  135,  137, 139},
+    {SDLK_HOME,       71,   71,   119, 151},
+    {SDLK_UP,         72,   72,   141, 152},
+    {SDLK_PAGEUP,     73,   73,   132, 153},
+    {SDLK_LEFT,       75,   75,   115, 155},
+    {SDLK_RIGHT,      77,   77,   116, 157},
+    {SDLK_END,        79,   79,   117, 159},
+    {SDLK_DOWN,       80,   80,   145, 160},
+    {SDLK_PAGEDOWN,   81,   81,   118, 161},
+    {SDLK_INSERT,     82,   82,   146, 162},
+    {SDLK_DELETE,     83,   83,   147, 163},
+};
+// clang-format on
+
+// The keypad with Num Lock off: the navigation keys printed on it.
+SDL_Keycode keypadNavigation(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_7:
+      return SDLK_HOME;
+    case SDLK_KP_8:
+      return SDLK_UP;
+    case SDLK_KP_9:
+      return SDLK_PAGEUP;
+    case SDLK_KP_4:
+      return SDLK_LEFT;
+    case SDLK_KP_6:
+      return SDLK_RIGHT;
+    case SDLK_KP_1:
+      return SDLK_END;
+    case SDLK_KP_2:
+      return SDLK_DOWN;
+    case SDLK_KP_3:
+      return SDLK_PAGEDOWN;
+    case SDLK_KP_0:
+      return SDLK_INSERT;
+    case SDLK_KP_PERIOD:
+      return SDLK_DELETE;
+    default:
+      return sym;
+  }
+}
+
+// The PC key of a key press, or Key{} when the press is a character that
+// comes as text input (or is no PC key at all). Only the left Alt counts as
+// Alt: the right one is AltGr on most European layouts.
+Key pcKeyFor(const SDL_Keysym& k) {
+  const bool shift = k.mod & KMOD_SHIFT, ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_LALT;
+  SDL_Keycode sym = k.sym;
+  if (!(k.mod & KMOD_NUM)) sym = keypadNavigation(sym);
+  for (const ExtendedKey& e : kExtended) {
+    if (e.sym != sym) continue;
+    uint8_t s = alt ? e.alt : ctrl ? e.ctrl : shift ? e.shift : e.plain;
+    return s ? Key::extended(s) : Key{};
+  }
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::character(ctrl ? 10 : 13);
+    case SDLK_ESCAPE:
+      return keys::kEsc;
+    case SDLK_TAB:
+      return shift ? Key::extended(15) : keys::kTab;
+    case SDLK_BACKSPACE:
+      return ctrl ? Key::character(127) : keys::kBackspace;
+    default:
+      break;
+  }
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    if (alt) return Key::extended(altScanFor(static_cast<char>(sym)));
+    if (ctrl) return Key::character(static_cast<uint8_t>(sym - SDLK_a + 1));
+  }
+  if (alt && sym >= SDLK_0 && sym <= SDLK_9)
+    return Key::extended(altScanFor(static_cast<char>(sym)));
+  return Key{};
+}
+
+// How a screen of w x h pixels is stretched to look as on a PC monitor: a
+// 320-pixel row doubled across, a 200-line screen doubled down.
+void aspectFactors(int w, int h, int* sx, int* sy) {
+  *sx = w <= 320 ? 2 : 1;
+  *sy = h <= 200 ? 2 : 1;
+}
+
+// The beep: a quarter second of 800 Hz square wave queued on an SDL audio
+// device, which plays it while the program goes on. The device is paused
+// again once its queue runs dry, so it costs nothing between beeps.
+class Speaker {
+ public:
+  ~Speaker() { close(); }
+
+  // False when there is no audio output (the caller may beep otherwise).
+  bool beep() {
+    if (!open()) return false;
+    if (samples_.empty()) {
+      const int n = kSampleRate * kBeepMs / 1000;
+      const int half = kSampleRate / (2 * kBeepHz);
+      samples_.resize(n);
+      for (int i = 0; i < n; ++i) samples_[i] = (i / half) % 2 ? -6000 : 6000;
+    }
+    SDL_ClearQueuedAudio(dev_);
+    SDL_QueueAudio(dev_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof(int16_t)));
+    SDL_PauseAudioDevice(dev_, 0);
+    playing_ = true;
+    return true;
+  }
+  // How long a wait may last before the device should be paused (-1: none).
+  int idleAfterMs() const { return playing_ ? kBeepMs + 50 : -1; }
+  void settle() {
+    if (playing_ && SDL_GetQueuedAudioSize(dev_) == 0) {
+      SDL_PauseAudioDevice(dev_, 1);
+      playing_ = false;
+    }
+  }
+  void close() {
+    if (dev_) SDL_CloseAudioDevice(dev_);
+    if (inited_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    dev_ = 0;
+    inited_ = failed_ = playing_ = false;
+  }
+
+ private:
+  bool open() {
+    if (dev_) return true;
+    if (failed_) return false;
+    failed_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    inited_ = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!dev_) return false;
+    failed_ = false;
+    return true;
+  }
+
+  SDL_AudioDeviceID dev_ = 0;
+  bool inited_ = false, failed_ = false, playing_ = false;
+  std::vector<int16_t> samples_;
+};
+
+// Video is taken only from a real desktop: SDL's other drivers (KMS on a
+// console, offscreen) would make graphics appear where the user sees none.
+bool initVideo(std::string* why) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the terminal owns the signals
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = std::string("no display for a window (") + SDL_GetError() + ")";
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (why) *why = "no display for a window (no X11 or Wayland)";
+    return false;
+  }
+  return true;
+}
+
+class WindowDevice : public Device {
+ public:
+  // text == nullptr: the window shows the text screen too and is open from
+  // the start; otherwise it opens only for graphics modes.
+  explicit WindowDevice(std::unique_ptr<Device> text) : text_(std::move(text)) {}
+  ~WindowDevice() override { restore(); }
+
+  bool start(std::string* why) {
+    if (!initVideo(why)) return false;
+    videoUp_ = true;
+    frame_ = Raster(640, 400);
+    palette_ = textPalette();
+    if (!openWindow(why)) return false;
+    return true;
+  }
+
+  void present(const TextScreen& screen) override {
+    if (text_) {
+      text_->present(screen);
+      return;
+    }
+    frame_ = renderTextScreen(screen);
+    palette_ = textPalette();
+    draw();
+  }
+
+  void presentGraphics(const GraphicsScreen& screen) override {
+    frame_ = screen.raster();
+    palette_ = screen.palette();
+    draw();
+  }
+
+  bool openGraphics(const ModeInfo& mode) override {
+    if (text_ && !videoUp_) {
+      if (noDisplay_ || !initVideo(nullptr)) {
+        noDisplay_ = true;  // asked once: a display does not appear later
+        return false;
+      }
+      videoUp_ = true;
+    }
+    frame_ = Raster(mode.width, mode.height);
+    palette_ = modePalette(mode);
+    if (!window_ && !openWindow(nullptr)) return false;
+    fitWindow();
+    draw();
+    return true;
+  }
+
+  void closeGraphics() override {
+    if (text_) {
+      closeWindow();
+      return;
+    }
+    frame_ = Raster(640, 400);
+    palette_ = textPalette();
+    fitWindow();
+  }
+
+  Key nextKey(int timeout_ms) override {
+    if (text_ && !window_) return text_->nextKey(timeout_ms);
+    const uint64_t start = nowMs();
+    for (;;) {
+      pump(0);
+      if (!keys_.empty()) return takeKey();
+      if (text_) {
+        Key k = text_->nextKey(0);
+        if (!k.none()) return k;
+      }
+      int left = -1;
+      if (timeout_ms >= 0) {
+        const uint64_t spent = nowMs() - start;
+        if (spent >= static_cast<uint64_t>(timeout_ms)) return Key{};
+        left = timeout_ms - static_cast<int>(spent);
+      }
+      // Alone, the window waits as long as it is asked to; beside a terminal
+      // it looks at the terminal's keys once a tick.
+      if (text_) left = left < 0 ? kTickMs : std::min(left, kTickMs);
+      pump(left);
+      if (!keys_.empty()) return takeKey();
+    }
+  }
+
+  void beep() override {
+    if (window_ && speaker_.beep()) return;
+    if (text_) text_->beep();
+  }
+
+  uint64_t nowMs() override {
+    if (text_) return text_->nowMs();
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+
+  void sleepMs(int ms) override {
+    if (text_ && !window_) return text_->sleepMs(ms);
+    const uint64_t end = nowMs() + static_cast<uint64_t>(std::max(ms, 0));
+    for (uint64_t now = nowMs(); now < end; now = nowMs()) pump(static_cast<int>(end - now));
+  }
+
+  void restore() override {
+    closeWindow();
+    speaker_.close();
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp_ = false;
+    if (text_) text_->restore();
+  }
+
+ private:
+  bool openWindow(std::string* why) {
+    int lw, lh;
+    logicalSize(&lw, &lh);
+    scale_ = startScale(lw, lh);
+    window_ =
+        SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         lw * scale_, lh * scale_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!window_) {
+      if (why) *why = std::string("cannot open a window (") + SDL_GetError() + ")";
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      if (why) *why = std::string("cannot draw in a window (") + SDL_GetError() + ")";
+      closeWindow();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 200);
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void closeWindow() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    texW_ = texH_ = 0;
+    keys_.clear();
+    if (videoUp_) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // nothing of it lingers
+  }
+
+  void logicalSize(int* w, int* h) const {
+    int sx, sy;
+    aspectFactors(frame_.width(), frame_.height(), &sx, &sy);
+    *w = frame_.width() * sx;
+    *h = frame_.height() * sy;
+  }
+
+  // The largest whole factor that keeps the window within 90% of the desktop.
+  static int startScale(int lw, int lh) {
+    SDL_DisplayMode dm;
+    if (SDL_GetDesktopDisplayMode(0, &dm) != 0 || dm.w <= 0 || dm.h <= 0) return 1;
+    int k = std::min(dm.w * 9 / 10 / lw, dm.h * 9 / 10 / lh);
+    return std::max(k, 1);
+  }
+
+  // A new screen size: the window follows it at the factor in use.
+  void fitWindow() {
+    int lw, lh;
+    logicalSize(&lw, &lh);
+    if (lw == lastLw_ && lh == lastLh_) return;
+    lastLw_ = lw, lastLh_ = lh;
+    SDL_SetWindowSize(window_, lw * scale_, lh * scale_);
+  }
+
+  void draw() {
+    if (!window_ || frame_.width() == 0) return;
+    const int w = frame_.width(), h = frame_.height();
+    if (w != texW_ || h != texH_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (!texture_) return;
+      texW_ = w, texH_ = h;
+    }
+    pixels_.resize(size_t(w) * h);
+    uint32_t rgb[16];
+    for (int i = 0; i < 16; ++i)
+      rgb[i] = 0xFF000000u | uint32_t(palette_[i].r) << 16 | uint32_t(palette_[i].g) << 8 |
+               palette_[i].b;
+    const std::vector<uint8_t>& src = frame_.pixels();
+    for (size_t i = 0; i < src.size(); ++i) pixels_[i] = rgb[src[i] & 15];
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4);
+    // The frame at the largest whole factor that fits, centred on black.
+    int ww, wh, lw, lh;
+    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+    logicalSize(&lw, &lh);
+    const int k = std::max(1, std::min(ww / lw, wh / lh));
+    SDL_Rect dst{(ww - lw * k) / 2, (wh - lh * k) / 2, lw * k, lh * k};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // Handles the events that come within wait_ms (0: only those waiting,
+  // -1: until one comes). Keys go into the keyboard buffer.
+  void pump(int wait_ms) {
+    const int idle = speaker_.idleAfterMs();
+    if (idle >= 0 && (wait_ms < 0 || wait_ms > idle)) wait_ms = idle;
+    SDL_Event e;
+    bool got = wait_ms == 0  ? SDL_PollEvent(&e)
+               : wait_ms < 0 ? SDL_WaitEvent(&e)
+                             : SDL_WaitEventTimeout(&e, wait_ms);
+    while (got) {
+      handle(e);
+      got = SDL_PollEvent(&e);
+    }
+    speaker_.settle();
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closing();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closing();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          draw();
+        break;
+      case SDL_KEYDOWN: {
+        textTaken_ = false;
+        if (e.key.keysym.sym == SDLK_F12) {
+          screenshot();
+          break;
+        }
+        Key k = pcKeyFor(e.key.keysym);
+        if (!k.none()) {
+          keys_.push_back(k);
+          textTaken_ = true;  // the text event of this press, if any, is not a second key
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        if (textTaken_) {
+          textTaken_ = false;
+          break;
+        }
+        for (char c : utf8ToCp437(e.text.text))
+          if (c != '?' || std::strchr(e.text.text, '?'))
+            keys_.push_back(Key::character(uint8_t(c)));
+        break;
+      default:
+        break;
+    }
+  }
+
+  [[noreturn]] void closing() {
+    keys_.clear();
+    throw ProgramExit{0};
+  }
+
+  Key takeKey() {
+    Key k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+
+  // F12: the screen at its own resolution, as <program>-NNN.png in the
+  // current folder, the first number not yet taken.
+  void screenshot() {
+    for (int n = 1; n < 1000; ++n) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s-%03d.png", programName().c_str(), n);
+      if (std::FILE* f = std::fopen(name, "rb")) {
+        std::fclose(f);
+        continue;
+      }
+      writePng(name, frame_, palette_, nullptr);
+      return;
+    }
+  }
+
+  std::unique_ptr<Device> text_;
+  bool videoUp_ = false, noDisplay_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texW_ = 0, texH_ = 0, scale_ = 1, lastLw_ = 0, lastLh_ = 0;
+  Raster frame_;
+  Palette palette_{};
+  std::vector<uint32_t> pixels_;
+  std::deque<Key> keys_;
+  bool textTaken_ = false;
+  Speaker speaker_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> openWindow(std::string* why) {
+  auto d = std::make_unique<WindowDevice>(nullptr);
+  if (!d->start(why)) return nullptr;
+  return d;
+}
+
+std::unique_ptr<Device> withGraphicsWindow(std::unique_ptr<Device> text) {
+  return std::make_unique<WindowDevice>(std::move(text));
+}
+
+void enableWindow() {
+  static const WindowDevices kDevices = {&openWindow, &withGraphicsWindow};
+  setWindowDevices(&kDevices);
+}
+
+}  // namespace pc

@@ -1,0 +1,16 @@
+#include "platform/device.h"
+#include "platform/program.h"
+
+namespace pc {
+namespace {
+const WindowDevices* gWindowDevices = nullptr;
+}  // namespace
+
+void setWindowDevices(const WindowDevices* devices) {
+  gWindowDevices = devices;
+}
+const WindowDevices* windowDevices() {
+  return gWindowDevices;
+}
+
+}  // namespace pc
