@@ -1,0 +1,15 @@
+#include "grafind/grafind.h"
+
+#include "platform/program.h"
+
+int main(int argc, char** argv) {
+  // A console tool: the report goes to the terminal's own screen and stays
+  // there; the probe's graphics modes show in the window the Pc opens.
+  static const pc::ProgramInfo info{
+      "grafind", "",
+      "Finds the graphics screen modes (1 to 15) that the display adapter grants\n"
+      "(see --adapter), measures each by reading pixels, and lists them with their\n"
+      "size and a description. Return ends it.",
+      false};
+  return pc::runProgram(argc, argv, info, grafind::runGrafind);
+}
