@@ -66,7 +66,7 @@ class Indexer : public cards::ScanListener {
     m_.printNumber(length);
     m_.newLine();
     ++recorded_;
-    cards_.push_back(card);
+    table_[static_cast<size_t>(card.number)] = card;  // a later card of a number replaces it
   }
 
   void numberOutOfRange(long number, int64_t) override {
@@ -157,7 +157,10 @@ class Indexer : public cards::ScanListener {
       reportMessage("Non riesco ad aprire il file indice " + indexName);
       return;
     }
-    std::string bytes = cards::indexBytes(cards_);
+    std::vector<cards::ScannedCard> present;
+    for (const cards::ScannedCard& c : table_)
+      if (c.number != 0) present.push_back(c);
+    std::string bytes = cards::indexBytes(present);
     bool written = out->write(bytes.data(), bytes.size());
     written = out->close() && written;
     out.reset();
@@ -195,7 +198,8 @@ class Indexer : public cards::ScanListener {
   bool warned_ = false;
   int64_t recorded_ = 0;
   int64_t total_ = 0;
-  std::vector<cards::ScannedCard> cards_;
+  // The card tables: one entry per number, whatever the text repeats.
+  std::vector<cards::ScannedCard> table_ = std::vector<cards::ScannedCard>(cards::kHighestCard + 1);
 };
 
 }  // namespace
