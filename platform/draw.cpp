@@ -45,6 +45,11 @@ void cosSin(int degrees, double& c, double& s) {
 }
 
 void line(Raster& r, int x0, int y0, int x1, int y1, uint8_t c) {
+  // Wholly beyond one edge: no pixel of it is on the screen. Spares the
+  // walk along long lines far outside.
+  if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= r.width() && x1 >= r.width()) ||
+      (y0 >= r.height() && y1 >= r.height()))
+    return;
   int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;

@@ -14,11 +14,12 @@
 // - Lines are clipped to the raster: a point may wander off the screen.
 //
 // Commands: U D L R E F G H [n] (n defaults to 1), M x,y (relative with a
-// sign before x), the prefixes B (move without drawing) and N (return to the
-// start afterwards), TA n (-360..360 degrees, counterclockwise), A n (0..3
-// quarter turns), S n (1..255, a unit is n/4 pixels), C n (a colour of the
-// mode), P fill,boundary (paint from the current point). Letters in either
-// case; blanks, "," and ";" between commands are skipped.
+// sign before x), the prefixes B (move without drawing) and N (return to
+// the start afterwards), each holding until the next move; TA n (-360..360
+// degrees, counterclockwise), A n (0..3 quarter turns), S n (1..255, a unit
+// is n/4 pixels), C n (a colour of the mode), P fill,boundary (paint from
+// the current point). Letters in either case; blanks, "," and ";" between
+// commands are skipped.
 //
 // Geometry: a move (dx, dy) under an angle a other than 0 becomes
 // dx*cos a + dy*sin a / r across and dy*cos a - dx*sin a * r down (r the
