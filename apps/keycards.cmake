@@ -1,0 +1,6 @@
+if(TARGET platform_run AND TARGET keycards)
+  add_executable(keycards_app keycards.cpp)
+  target_link_libraries(keycards_app PRIVATE keycards platform_run)
+  set_target_properties(keycards_app PROPERTIES OUTPUT_NAME keycards)
+  install(TARGETS keycards_app RUNTIME DESTINATION bin)
+endif()

@@ -1,0 +1,75 @@
+#include "keycards/search.h"
+
+#include <cstring>
+
+#include "platform/screen.h"
+
+namespace keycards {
+
+namespace {
+
+constexpr int kFieldLength = 30;
+constexpr char kSearchPrompt[] = "Istruzione da cercare (anche parziale):  ";
+constexpr char kNotFound[] = "Non trovo l'istruzione ";
+
+}  // namespace
+
+bool isSearchCharacter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c != 0 && std::strchr(" $#()", c) != nullptr);
+}
+
+std::string readKeywordText(pc::Machine& m, int max) {
+  const int row = m.cursorRow(), column = m.cursorColumn();
+  m.showCursor(true);
+  m.setColor(pc::attr::kInverse);
+  m.print(std::string(static_cast<size_t>(max), ' '));
+  m.locate(row, column);
+
+  std::string text;
+  for (;;) {
+    uint8_t c = m.readChar();
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    if (c == 13) break;
+    if (c == 8 && !text.empty()) {
+      m.locate(row, m.cursorColumn() - 1);
+      m.print(" ");
+      m.locate(row, m.cursorColumn() - 1);
+      text.pop_back();
+    } else if (isSearchCharacter(c) && static_cast<int>(text.size()) < max) {
+      text.push_back(static_cast<char>(c));
+      m.print(std::string_view(&text.back(), 1));
+    } else {
+      m.beep();
+    }
+  }
+
+  m.locate(row, column);
+  m.showCursor(false);
+  m.setColor(pc::attr::kNormal);
+  m.print(text + std::string(static_cast<size_t>(max) - text.size(), ' '));
+  return text;
+}
+
+int lookupKeyword(const KeywordTable& table, const std::string& text) {
+  int position = findKeyword(table, text, 0);
+  if (position == 0) position = findKeyword(table, text + "()", 0);
+  if (position == 0) position = findKeyword(table, text, static_cast<int>(text.size()));
+  return position;
+}
+
+void searchKeyword(viewer::Viewer& v, const KeywordTable& table) {
+  for (;;) {
+    v.showStatus(kSearchPrompt);
+    std::string text = readKeywordText(v.machine(), kFieldLength);
+    v.lastKey = pc::keys::kReturn;
+    if (text.empty()) return;
+    if (int position = lookupKeyword(table, text); position != 0) {
+      v.wantedCard = table.card(position);
+      v.recordFlag = true;
+      return;
+    }
+    v.showError(kNotFound + text);
+  }
+}
+
+}  // namespace keycards

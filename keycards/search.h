@@ -1,0 +1,31 @@
+// KEYCARDS's keyword search (Alt-F2): a 30-column input field on the status
+// line, then three tries over the KeywordTable: the name as typed, the
+// function of that name, the first name met that begins with it.
+#pragma once
+
+#include <string>
+
+#include "keycards/keywords.h"
+#include "platform/machine.h"
+#include "viewer/engine.h"
+
+namespace keycards {
+
+// Capitals, the blank, "$", "#", "(" and ")".
+bool isSearchCharacter(uint8_t c);
+
+// Reads up to `max` search characters in a field of `max` columns at the
+// cursor, in inverse colours; small letters become capitals, Backspace
+// takes the last one back, every other key beeps. Keys typed ahead are
+// taken in turn. On Return the field shows the text in normal colours.
+std::string readKeywordText(pc::Machine& machine, int max);
+
+// The three tries for a typed text: as typed, with "()" appended, as the
+// beginning of a name. The position in the table, 0 for none.
+int lookupKeyword(const KeywordTable& table, const std::string& text);
+
+// The Alt-F2 search. On success wantedCard is the card found and the record
+// flag is set; Return on an empty field leaves both as they were.
+void searchKeyword(viewer::Viewer& viewer, const KeywordTable& table);
+
+}  // namespace keycards
