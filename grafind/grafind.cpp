@@ -11,19 +11,18 @@ void toColumn(pc::Machine& m, int col) {
   if (n > 0) m.print(std::string(static_cast<size_t>(n), ' '));
 }
 
-int largestValid(pc::Machine& m, bool across) {
-  auto valid = [&](int v) { return (across ? m.pixel(v, 0) : m.pixel(0, v)) != -1; };
+}  // namespace
+
+int largestValidCoordinate(const std::function<bool(int)>& valid) {
   int v = 0;
   for (int d = 1024; d > 0; d /= 2) v += valid(v) ? d : -d;
   if (!valid(v)) --v;
   return v;
 }
 
-}  // namespace
-
 void measureMode(pc::Machine& m, int& maxX, int& maxY) {
-  maxX = largestValid(m, true);
-  maxY = largestValid(m, false);
+  maxX = largestValidCoordinate([&](int x) { return m.pixel(x, 0) != -1; });
+  maxY = largestValidCoordinate([&](int y) { return m.pixel(0, y) != -1; });
 }
 
 Probe probeModes(pc::Machine& m) {

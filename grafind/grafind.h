@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -30,6 +31,9 @@ Probe probeModes(pc::Machine& m);
 // halving (eleven reads each, then one to correct). Screens of 1 to 2048
 // pixels come out exact; a larger one as 2047 (2048 wide).
 void measureMode(pc::Machine& m, int& maxX, int& maxY);
+// The halving behind measureMode: the largest coordinate for which `valid`
+// holds, from eleven reads of 1024, 512, ... 1 and a last one to correct.
+int largestValidCoordinate(const std::function<bool(int)>& valid);
 // The description of mode `mode` measured `maxX` + 1 pixels wide.
 std::string_view describeMode(int mode, int maxX);
 // Text mode, then the report of `probe`.

@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 
-#include "tests/drawdemo/graphics_rig.h"
+#include "platform/graphics.h"
+#include "platform/pc.h"
+#include "platform/scripted.h"
 #include "tests/support/golden.h"
 
 namespace pc {
@@ -18,17 +22,45 @@ std::ostream& operator<<(std::ostream& o, DrawEngine::Point p) {
 
 namespace {
 
-using testing_support::GraphicsRig;
-using testing_support::modeFacts;
 using testing_support::rowUtf8;
 using Point = pc::DrawEngine::Point;
+
+constexpr uint16_t modeSet(std::initializer_list<int> modes) {
+  uint16_t bits = 0;
+  for (int m : modes) bits = static_cast<uint16_t>(bits | (1u << m));
+  return bits;
+}
+
+// Adapters of our own besides the PC's: one whose best mode is 8, and one
+// with both 9 and 10, to show which the lesson prefers.
+const pc::Adapter kEga200{"ega-200", modeSet({1, 2, 7, 8}), false};
+const pc::Adapter kNineAndTen{"nine-and-ten", modeSet({9, 10}), false};
+
+const pc::Adapter& adapter(std::string_view name) {
+  const pc::Adapter* a = pc::findAdapter(name);
+  if (!a) throw std::invalid_argument(std::string(name));
+  return *a;
+}
+
+// The lesson's PC: a scripted device, the adapter given.
+struct DemoPc {
+  explicit DemoPc(const pc::Adapter& a) { pc.setAdapter(a); }
+  explicit DemoPc(std::string_view name) : DemoPc(adapter(name)) {}
+  pc::ScriptedDevice device;
+  pc::Pc pc{device};
+
+  const pc::TextScreen& screen() const { return pc.screen(); }
+  int mode() const { return pc.graphics().on() ? pc.graphics().mode().mode : 0; }
+  const pc::Raster& raster() const { return pc.graphics().raster(); }
+  const pc::DrawEngine& drawState() const { return pc.drawState(); }
+};
 
 // How a run of the lesson ended.
 enum class End { kProgramExit, kReturned, kScriptEnded };
 
-End runLesson(GraphicsRig& rig) {
+End runLesson(DemoPc& rig) {
   try {
-    drawdemo::runDrawdemo(rig, "");
+    drawdemo::runDrawdemo(rig.pc, "");
     return End::kReturned;
   } catch (const pc::ProgramExit& e) {
     EXPECT_EQ(e.status, 0);
@@ -40,49 +72,44 @@ End runLesson(GraphicsRig& rig) {
 
 // Returns through the first `n` statement waits; the run stops at wait n + 1.
 // Waits 1 to 21 are those of steps 1 to 21; wait 22 is the "END" of step 23.
-void pressReturn(GraphicsRig& rig, int n) {
-  for (int i = 0; i < n; ++i) rig.device().type(pc::keys::kReturn);
+void pressReturn(DemoPc& rig, int n) {
+  for (int i = 0; i < n; ++i) rig.device.type(pc::keys::kReturn);
 }
 
-std::string statementRow(const GraphicsRig& rig) {
+std::string statementRow(const DemoPc& rig) {
   return rowUtf8(rig.screen(), 24);
 }
 
 struct ModeCase {
   const char* name;
-  std::vector<pc::ModeInfo> modes;  // what the adapter grants
+  const pc::Adapter* adapter;
   int chosen;
   Point afterStep10;
   const char* y;  // the target row of step 12
 };
 
 const ModeCase kModes[] = {
-    {"vga",
-     {modeFacts(1), modeFacts(2), modeFacts(7), modeFacts(8), modeFacts(9), modeFacts(11),
-      modeFacts(12)},
-     9,
-     {106, 77},
-     "245"},
-    {"ega_mono", {modeFacts(10)}, 10, {106, 84}, "245"},
-    {"ega_200", {modeFacts(1), modeFacts(2), modeFacts(7), modeFacts(8)}, 8, {106, 44}, "140"},
-    {"cga", {modeFacts(1), modeFacts(2)}, 2, {106, 44}, "140"},
-    {"hercules", {modeFacts(2, true)}, 2, {106, 80}, "245"},
+    {"vga", &adapter("vga"), 9, {106, 77}, "245"},
+    {"ega_mono", &adapter("ega-mono"), 10, {106, 84}, "245"},
+    {"nine_and_ten", &kNineAndTen, 10, {106, 84}, "245"},
+    {"ega_200", &kEga200, 8, {106, 44}, "140"},
+    {"cga", &adapter("cga"), 2, {106, 44}, "140"},
+    {"hercules", &adapter("hercules"), 2, {106, 80}, "245"},
 };
 
 TEST(DrawdemoLesson, EachModeDrawsTheSameLessonWithItsOwnAspect) {
   for (const ModeCase& c : kModes) {
     SCOPED_TRACE(c.name);
     {
-      GraphicsRig rig(c.modes);
+      DemoPc rig(*c.adapter);
       pressReturn(rig, 10);
       ASSERT_EQ(runLesson(rig), End::kScriptEnded);
       EXPECT_EQ(rig.mode(), c.chosen);
-      EXPECT_EQ(rig.modesAsked().front(), 10);
       EXPECT_EQ(rig.drawState().point(), c.afterStep10);
       EXPECT_EQ(rig.raster().get(c.afterStep10.x, c.afterStep10.y), rig.drawState().color());
     }
     {
-      GraphicsRig rig(c.modes);
+      DemoPc rig(*c.adapter);
       pressReturn(rig, 11);  // at step 12's wait
       ASSERT_EQ(runLesson(rig), End::kScriptEnded);
       const std::string y = c.y;
@@ -90,11 +117,11 @@ TEST(DrawdemoLesson, EachModeDrawsTheSameLessonWithItsOwnAspect) {
       rule += std::string(79 - rule.size(), '-');
       EXPECT_EQ(rowUtf8(rig.screen(), 22), rule);
       EXPECT_EQ(statementRow(rig), "    DRAW \"BM300," + y + "\"");
-      rig.device().type(pc::keys::kReturn);
+      rig.device.type(pc::keys::kReturn);
       ASSERT_EQ(runLesson(rig), End::kScriptEnded);
     }
     {
-      GraphicsRig rig(c.modes);
+      DemoPc rig(*c.adapter);
       pressReturn(rig, 21);  // at the "END" wait, after the animation
       ASSERT_EQ(runLesson(rig), End::kScriptEnded);
       EXPECT_EQ(rig.drawState().point(), (Point{200, 155}));
@@ -109,7 +136,7 @@ TEST(DrawdemoLesson, Step12TargetsTheRowThatTheScreenHas) {
   // Re-run to the wait after step 12's drawing: the point is the target.
   for (const ModeCase& c : kModes) {
     SCOPED_TRACE(c.name);
-    GraphicsRig rig(c.modes);
+    DemoPc rig(*c.adapter);
     pressReturn(rig, 12);
     ASSERT_EQ(runLesson(rig), End::kScriptEnded);
     EXPECT_EQ(rig.drawState().point(), (Point{300, std::atoi(c.y)}));
@@ -131,7 +158,7 @@ TEST(DrawdemoLesson, CaptionAndStatementRows) {
   };
   for (const Wait& w : waits) {
     SCOPED_TRACE(w.golden);
-    GraphicsRig rig("vga");
+    DemoPc rig("vga");
     pressReturn(rig, w.step - 1);
     ASSERT_EQ(runLesson(rig), End::kScriptEnded);
     std::string statement = statementRow(rig);
@@ -145,65 +172,67 @@ TEST(DrawdemoLesson, CaptionAndStatementRows) {
 TEST(DrawdemoKeys, EscAtAWaitEndsTheLessonInTextMode) {
   for (int wait : {1, 6, 11, 22}) {  // 22: the "END" of step 23
     SCOPED_TRACE(wait);
-    GraphicsRig rig("ega");
+    DemoPc rig("ega");
     pressReturn(rig, wait - 1);
-    rig.device().type(pc::keys::kEsc);
+    rig.device.type(pc::keys::kEsc);
     ASSERT_EQ(runLesson(rig), End::kProgramExit);
     EXPECT_EQ(rig.mode(), 0);
-    EXPECT_EQ(rig.modesAsked().back(), 0);
+    EXPECT_FALSE(rig.device.graphicsOn());
     EXPECT_EQ(rig.screen().columns(), 80);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowUtf8(rig.screen(), row), "") << row;
-    EXPECT_EQ(rig.device().beeps(), 0);
+    EXPECT_EQ(rig.device.beeps(), 0);
   }
-  // Nothing is drawn after the Esc: at wait 3 only steps 1 and 2 have drawn.
-  GraphicsRig rig("ega");
+  // Nothing is drawn after the Esc: at wait 3 the point is where step 2
+  // left it, 150 right and 70 up-left of the centre.
+  DemoPc rig("ega");
   pressReturn(rig, 2);
-  rig.device().type(pc::keys::kEsc);
+  rig.device.type(pc::keys::kEsc);
   ASSERT_EQ(runLesson(rig), End::kProgramExit);
-  EXPECT_EQ(rig.drawCalls(), 2);
+  EXPECT_EQ(rig.drawState().point(), (Point{400, 105}));
 }
 
 TEST(DrawdemoKeys, ReturnAtEndEndsTheProgramLikeEsc) {
-  GraphicsRig rig("vga");
+  DemoPc rig("vga");
   pressReturn(rig, 22);
   ASSERT_EQ(runLesson(rig), End::kProgramExit);
   EXPECT_EQ(rig.mode(), 0);
-  EXPECT_EQ(rig.drawCalls(), 17 + 20);  // steps with a drawing, and the 20 passes
+  EXPECT_EQ(rig.drawState().point(), (Point{200, 155}));
 }
 
 TEST(DrawdemoKeys, OtherKeysAtAWaitBeepAndTheWaitGoesOn) {
-  GraphicsRig rig("vga");
-  rig.device()
+  DemoPc rig("vga");
+  rig.device
       .type(pc::keys::f(1))
       .type(pc::keys::kUp)
       .type(pc::keys::kAltF10)
       .type(pc::Key::character('x'))
       .type(pc::keys::kTab);
   ASSERT_EQ(runLesson(rig), End::kScriptEnded);
-  EXPECT_EQ(rig.device().beeps(), 5);
-  EXPECT_EQ(rig.drawCalls(), 0);  // still at step 1's wait
-  rig.device().type(pc::keys::kReturn);
+  EXPECT_EQ(rig.device.beeps(), 5);
+  EXPECT_EQ(rig.drawState().point(), (Point{320, 175}));  // still at step 1's wait
+  EXPECT_EQ(statementRow(rig), "    DRAW \"R150\"");
+  rig.device.type(pc::keys::kReturn);
   EXPECT_EQ(runLesson(rig), End::kScriptEnded);
 }
 
 TEST(DrawdemoKeys, KeysTypedWhileDrawingAreDiscarded) {
-  GraphicsRig rig("vga");
+  DemoPc rig("vga");
   // Return ends wait 1; the Esc and the x behind it come during step 1's
   // drawing, and a key arrives during step 2's caption pause.
-  rig.device().type({pc::keys::kReturn, pc::keys::kEsc, pc::Key::character('x')});
-  rig.device().typeAt(500, pc::keys::kEsc);
+  rig.device.type({pc::keys::kReturn, pc::keys::kEsc, pc::Key::character('x')});
+  rig.device.typeAt(500, pc::keys::kEsc);
   ASSERT_EQ(runLesson(rig), End::kScriptEnded);  // waiting at step 2, not ended
-  EXPECT_EQ(rig.device().beeps(), 0);
-  EXPECT_EQ(rig.drawCalls(), 1);
+  EXPECT_EQ(rig.device.beeps(), 0);
+  EXPECT_EQ(rig.drawState().point(), (Point{470, 175}));  // step 1 alone has drawn
   EXPECT_NE(rowUtf8(rig.screen(), 22).find("verso l'alto a sinistra"), std::string::npos);
 }
 
 TEST(DrawdemoLesson, Step6BlanksTheDrawingAreaOnly) {
-  GraphicsRig rig("vga");
+  DemoPc rig("vga");
   pressReturn(rig, 6);  // at step 7's wait: the CLS of step 6 is done
   ASSERT_EQ(runLesson(rig), End::kScriptEnded);
   const pc::Raster& r = rig.raster();
-  const int areaBottom = 21 * r.height() / 25;
+  const int areaBottom = 21 * rig.pc.graphics().layout().cellHeight;
   int lit = 0;
   for (int y = 0; y < areaBottom; ++y)
     for (int x = 0; x < r.width(); ++x) lit += r.get(x, y) != 0;
@@ -213,21 +242,35 @@ TEST(DrawdemoLesson, Step6BlanksTheDrawingAreaOnly) {
 }
 
 TEST(DrawdemoNoGraphics, SaysSoAndWaitsForReturnAlone) {
-  GraphicsRig rig("mda");
-  rig.device()
+  DemoPc rig("mda");
+  rig.device
       .type(pc::keys::kEsc)
       .type(pc::Key::character('x'))
       .type(pc::keys::f(2))
       .type(pc::keys::kReturn);
   ASSERT_EQ(runLesson(rig), End::kReturned);
-  EXPECT_EQ(rig.modesAsked(), (std::vector<int>{10, 9, 8, 2, 0}));
-  EXPECT_EQ(rig.device().beeps(), 1);  // the notice's own beep, none for the keys
-  EXPECT_TRUE(rig.device().scriptDone());
+  EXPECT_EQ(rig.mode(), 0);
+  EXPECT_FALSE(rig.device.graphicsOn());
+  EXPECT_EQ(rig.device.beeps(), 1);  // the notice's own beep, none for the keys
+  EXPECT_TRUE(rig.device.scriptDone());
   EXPECT_GOLDEN(rig.screen(), "drawdemo_no_graphics");
 
-  GraphicsRig stopped("mda");
-  stopped.device().type(pc::keys::kEsc);
+  DemoPc stopped("mda");
+  stopped.device.type(pc::keys::kEsc);
   EXPECT_EQ(runLesson(stopped), End::kScriptEnded);  // Esc did not end it
+}
+
+// FNV-1a of the size and every pixel: a short fingerprint of a picture.
+uint64_t pixelHash(const pc::Raster& r) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t b) {
+    h ^= b;
+    h *= 1099511628211ull;
+  };
+  mix(static_cast<uint64_t>(r.width()));
+  mix(static_cast<uint64_t>(r.height()));
+  for (uint8_t p : r.pixels()) mix(p);
+  return h;
 }
 
 // The picture at the "END" wait, per mode, as a golden file: its size, a
@@ -235,7 +278,7 @@ TEST(DrawdemoNoGraphics, SaysSoAndWaitsForReturnAlone) {
 // "#" where any pixel is lit) to see what changed.
 std::string picture(const pc::Raster& r) {
   std::ostringstream out;
-  out << r.width() << "x" << r.height() << " " << std::hex << testing_support::pixelHash(r)
+  out << r.width() << "x" << r.height() << " " << std::hex << pixelHash(r)
       << std::dec << "\n";
   for (int by = 0; by < r.height(); by += 8) {
     std::string line;
@@ -270,7 +313,7 @@ std::string picture(const pc::Raster& r) {
 TEST(DrawdemoLesson, FinalPictureOfEachMode) {
   for (const ModeCase& c : kModes) {
     SCOPED_TRACE(c.name);
-    GraphicsRig rig(c.modes);
+    DemoPc rig(*c.adapter);
     pressReturn(rig, 21);
     ASSERT_EQ(runLesson(rig), End::kScriptEnded);
     EXPECT_TRUE(matchesPictureGolden(rig.raster(), std::string("drawdemo_picture_") + c.name));

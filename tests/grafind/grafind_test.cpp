@@ -5,18 +5,31 @@
 #include <string>
 #include <vector>
 
-#include "tests/drawdemo/graphics_rig.h"
+#include "platform/graphics.h"
+#include "platform/pc.h"
+#include "platform/scripted.h"
 #include "tests/support/golden.h"
 
 namespace {
 
-using testing_support::GraphicsRig;
 using testing_support::rowUtf8;
 
+// Grafind's PC: a scripted device, the adapter named.
+struct ProbePc {
+  explicit ProbePc(std::string_view name) {
+    const pc::Adapter* a = pc::findAdapter(name);
+    EXPECT_NE(a, nullptr) << name;
+    if (a) pc.setAdapter(*a);
+  }
+  pc::ScriptedDevice device;
+  pc::Pc pc{device};
+  const pc::TextScreen& screen() const { return pc.screen(); }
+};
+
 // Runs Grafind to its end; false when the script ran out first.
-bool runToEnd(GraphicsRig& rig) {
+bool runToEnd(ProbePc& rig) {
   try {
-    EXPECT_EQ(grafind::runGrafind(rig, ""), 0);
+    EXPECT_EQ(grafind::runGrafind(rig.pc, ""), 0);
     return true;
   } catch (const pc::ScriptEnded&) {
     return false;
@@ -38,14 +51,11 @@ TEST(GrafindReport, EachAdapterListsItsModesHighestFirst) {
   };
   for (const AdapterCase& c : cases) {
     SCOPED_TRACE(c.adapter);
-    GraphicsRig rig(c.adapter);
-    rig.device().type(pc::keys::kReturn);
+    ProbePc rig(c.adapter);
+    rig.device.type(pc::keys::kReturn);
     ASSERT_TRUE(runToEnd(rig));
-    std::vector<int> expectedAsked;
-    for (int m = 1; m <= 15; ++m) expectedAsked.push_back(m);
-    expectedAsked.push_back(0);
-    EXPECT_EQ(rig.modesAsked(), expectedAsked);
-    EXPECT_EQ(rig.mode(), 0);
+    EXPECT_FALSE(rig.pc.graphics().on());
+    EXPECT_FALSE(rig.device.graphicsOn());
     std::vector<int> rows;
     for (int r = 10; r <= 25; ++r) {
       std::string t = rig.screen().rowText(r);
@@ -68,79 +78,102 @@ TEST(GrafindReport, HerculesAndColourModeTwoAreToldApart) {
   };
   for (const Two& c : cases) {
     SCOPED_TRACE(c.adapter);
-    GraphicsRig rig(c.adapter);
-    rig.device().type(pc::keys::kReturn);
+    ProbePc rig(c.adapter);
+    rig.device.type(pc::keys::kReturn);
     ASSERT_TRUE(runToEnd(rig));
     EXPECT_EQ(rowUtf8(rig.screen(), 10), c.row);
   }
 }
 
+// No adapter grants such a mode, so the report is given a probe by hand.
 TEST(GrafindReport, AModeOutsideTheTableIsListedAsUnknown) {
-  GraphicsRig rig(std::vector<pc::ModeInfo>{{13, 800, 600, 16, 1.0, 80}, {5, 1, 2048, 2, 1.0, 80}});
-  rig.device().type(pc::keys::kReturn);
-  ASSERT_TRUE(runToEnd(rig));
+  grafind::Probe p;
+  p.anyFound = true;
+  p.available[13] = true, p.maxX[13] = 799, p.maxY[13] = 599;
+  p.available[5] = true, p.maxX[5] = 0, p.maxY[5] = 2047;
+  ProbePc rig("vga");
+  grafind::showReport(rig.pc, p);
   EXPECT_EQ(rowUtf8(rig.screen(), 10), "    13     800   600     (non conosciuto da Grafind)");
   EXPECT_EQ(rowUtf8(rig.screen(), 11), "    5      1     2048    (non conosciuto da Grafind)");
+  EXPECT_EQ(rowUtf8(rig.screen(), 12), "");
 }
 
 // Halving finds the last valid column and row of any size up to 2048;
 // beyond that it stops at 2047.
 TEST(GrafindMeasure, HalvingFindsTheLargestValidCoordinate) {
   struct Size {
-    int width, height, maxX, maxY;
+    int pixels, largest;
   };
   const Size sizes[] = {
-      {1, 1, 0, 0},
-      {2, 3, 1, 2},
-      {640, 200, 639, 199},
-      {720, 348, 719, 347},
-      {1023, 1025, 1022, 1024},
-      {1024, 1536, 1023, 1535},
-      {2047, 2048, 2046, 2047},
-      {2049, 4000, 2047, 2047},
+      {1, 0},       {2, 1},       {3, 2},       {200, 199},   {348, 347},   {640, 639},
+      {720, 719},   {1023, 1022}, {1024, 1023}, {1025, 1024}, {2047, 2046}, {2048, 2047},
+      {2049, 2047}, {5000, 2047},
   };
   for (const Size& s : sizes) {
-    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
-    GraphicsRig rig(std::vector<pc::ModeInfo>{{3, s.width, s.height, 2, 1.0, 80}});
-    ASSERT_TRUE(rig.screenMode(3));
+    SCOPED_TRACE(s.pixels);
+    int reads = 0;
+    int largest = grafind::largestValidCoordinate([&](int v) {
+      ++reads;
+      return v >= 0 && v < s.pixels;
+    });
+    EXPECT_EQ(largest, s.largest);
+    EXPECT_EQ(reads, 12);  // eleven while halving, one to correct
+  }
+}
+
+// Each granted mode measured on the screen itself.
+TEST(GrafindMeasure, EachModeOnTheScreenMeasuresItsOwnSize) {
+  struct Mode {
+    const char* adapter;
+    int mode, maxX, maxY;
+  };
+  const Mode modes[] = {
+      {"vga", 1, 319, 199},  {"vga", 2, 639, 199},      {"vga", 7, 319, 199},
+      {"vga", 8, 639, 199},  {"vga", 9, 639, 349},      {"vga", 11, 639, 479},
+      {"vga", 12, 639, 479}, {"ega-mono", 10, 639, 349}, {"hercules", 2, 719, 347},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(std::string(m.adapter) + " mode " + std::to_string(m.mode));
+    ProbePc rig(m.adapter);
+    ASSERT_TRUE(rig.pc.screenMode(m.mode));
     int maxX = -1, maxY = -1;
-    grafind::measureMode(rig, maxX, maxY);
-    EXPECT_EQ(maxX, s.maxX);
-    EXPECT_EQ(maxY, s.maxY);
+    grafind::measureMode(rig.pc, maxX, maxY);
+    EXPECT_EQ(maxX, m.maxX);
+    EXPECT_EQ(maxY, m.maxY);
   }
 }
 
 TEST(GrafindPrompt, OnlyReturnEndsAndKeysOfTheProbeAreDiscarded) {
   {
-    GraphicsRig rig("ega");
-    rig.device()
+    ProbePc rig("ega");
+    rig.device
         .type(pc::keys::kEsc)
         .type(pc::Key::character('x'))
         .type(pc::keys::f(1))
         .type(pc::keys::kUp)
         .type(pc::keys::kReturn);
     ASSERT_TRUE(runToEnd(rig));
-    EXPECT_EQ(rig.device().beeps(), 0);
-    EXPECT_TRUE(rig.device().scriptDone());
+    EXPECT_EQ(rig.device.beeps(), 0);
+    EXPECT_TRUE(rig.device.scriptDone());
   }
   {
-    GraphicsRig rig("ega");
-    rig.device().type(pc::keys::kEsc);
+    ProbePc rig("ega");
+    rig.device.type(pc::keys::kEsc);
     EXPECT_FALSE(runToEnd(rig));  // Esc does not end it
     EXPECT_NE(rowUtf8(rig.screen(), 16).find("- Premi Return per continuare:"), std::string::npos)
         << rowUtf8(rig.screen(), 16);
   }
   {
     // A Return typed before the prompt, while the modes are probed, is lost.
-    GraphicsRig rig("vga");
-    rig.device().typeAhead({pc::keys::kReturn});
+    ProbePc rig("vga");
+    rig.device.typeAhead({pc::keys::kReturn});
     EXPECT_FALSE(runToEnd(rig));
   }
 }
 
 TEST(GrafindReport, NoModeGivesTheSingleSentence) {
-  GraphicsRig rig("mda");
-  rig.device().type(pc::keys::kReturn);
+  ProbePc rig("mda");
+  rig.device.type(pc::keys::kReturn);
   ASSERT_TRUE(runToEnd(rig));
   EXPECT_EQ(rowUtf8(rig.screen(), 6),
             "Su questo computer non trovo alcun modo grafico disponibile.");
