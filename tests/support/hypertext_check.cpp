@@ -1,7 +1,6 @@
 #include "tests/support/hypertext_check.h"
 
 #include <cmath>
-#include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -9,49 +8,40 @@
 #include <sstream>
 
 #include "cards/cardfile.h"
+#include "viewer/card.h"
 
 namespace testing_support {
 namespace {
 
-// The viewer engine's own parser is not there yet; this is the reading its
-// rules describe, kept small: labels in the order the viewers search them.
-const char* const kLabels[] = {"F1=", "F2=",  "F3=", "F4=", "F5=", "F6=", "F7=", "F8=",
-                               "F9=", "F10=", "R=",  "A=",  "B=",  "S=",  "D="};
-constexpr size_t kHeldLines = 35;
-constexpr int kShownLines = 16;
-constexpr int kWidestLine = 75;
 constexpr size_t kLongestLine = 255;
 
-long linkNumber(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  long n = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-    if (n < 100000000) n = n * 10 + (s[i] - '0');
-  return negative ? -n : n;
-}
+// A file held in memory, so the viewers' own loading reads it.
+class MemoryFile : public pc::File {
+ public:
+  explicit MemoryFile(std::string_view bytes) : bytes_(bytes) {}
+  int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
+  int64_t readAt(uint64_t offset, void* buf, size_t n) override {
+    if (offset >= bytes_.size()) return 0;
+    size_t got = std::min(n, bytes_.size() - static_cast<size_t>(offset));
+    bytes_.copy(static_cast<char*>(buf), got, static_cast<size_t>(offset));
+    return static_cast<int64_t>(got);
+  }
+  bool write(const void*, size_t) override { return false; }
+  bool close() override { return true; }
 
-const char* colourName(char c) {
-  return c == 'I' ? "inverse" : "highlight";
-}
-
-struct Card {
-  std::vector<std::string> lines;  // every line of the stretch that ends in LF
-  std::string rest;                // bytes after the last LF
+ private:
+  std::string_view bytes_;
 };
 
-Card cutLines(std::string_view stretch) {
-  Card card;
+// Every line of a stretch, not only the 35 the viewers hold, and what follows
+// the last LF.
+std::vector<std::string_view> allLines(std::string_view stretch, std::string_view& rest) {
+  std::vector<std::string_view> lines;
   size_t at = 0;
-  for (size_t lf; (lf = stretch.find('\n', at)) != std::string_view::npos; at = lf + 1) {
-    std::string_view line = stretch.substr(at, lf - at);
-    if (!line.empty()) line.remove_suffix(1);  // the CR of a well-formed file
-    card.lines.emplace_back(line);
-  }
-  card.rest = stretch.substr(at);
-  return card;
+  for (size_t lf; (lf = stretch.find('\n', at)) != std::string_view::npos; at = lf + 1)
+    lines.push_back(stretch.substr(at, lf > at ? lf - at - 1 : 0));
+  rest = stretch.substr(at);
+  return lines;
 }
 
 std::string readFile(const std::string& path, bool& ok) {
@@ -65,16 +55,7 @@ std::string readFile(const std::string& path, bool& ok) {
 }  // namespace
 
 int visibleWidth(std::string_view line) {
-  int w = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '/') {
-      ++w;
-      continue;
-    }
-    if (i + 1 < line.size() && std::strchr("ABSD/", line[i + 1])) ++w;
-    ++i;
-  }
-  return w;
+  return viewer::visibleWidth(line);
 }
 
 std::vector<std::string> checkHypertext(std::string_view text, std::string_view index) {
@@ -85,52 +66,55 @@ std::vector<std::string> checkHypertext(std::string_view text, std::string_view 
   if (index.size() % cards::kIndexRecordSize != 0)
     findings.push_back("index: " + std::to_string(index.size()) +
                        " bytes, not a whole number of records");
-  long records = static_cast<long>(index.size() / cards::kIndexRecordSize);
+  const long records = static_cast<long>(index.size() / cards::kIndexRecordSize);
+  MemoryFile textFile(text), indexFile(index);
 
   std::set<long> present;
   std::map<long, std::vector<std::pair<std::string, long>>> links;  // label, target
   for (long n = 1; n <= records; ++n) {
-    auto rec = cards::IndexRecord::fromBytes(reinterpret_cast<const uint8_t*>(index.data()) +
-                                             (n - 1) * cards::kIndexRecordSize);
-    double start = rec.startOffset();
-    if (start == 0) continue;
+    cards::IndexRecord rec;
+    if (!cards::readIndexRecord(indexFile, n, rec) || rec.startOffset() == 0) continue;
     present.insert(n);
-    if (start != std::floor(start) || start < 0 || rec.length < 0) {
-      say(n, "damaged index record");
+    viewer::Card card;
+    std::string error = viewer::loadCard(textFile, indexFile, static_cast<int>(n), card);
+    if (!error.empty()) {
+      say(n, "the viewers cannot load it: " + error);
       continue;
     }
-    auto from = static_cast<size_t>(start);
-    std::string stretch(static_cast<size_t>(rec.length), '\0');  // past the end: zero bytes
-    if (from < text.size()) {
-      std::string_view have = text.substr(from, stretch.size());
-      stretch.replace(0, have.size(), have);
-    }
-    Card card = cutLines(stretch);
-    if (!card.rest.empty()) say(n, "text after its last line end");
-    if (card.lines.size() > kHeldLines)
-      say(n, std::to_string(card.lines.size()) + " lines, at most 35");
-    for (size_t i = 0; i < card.lines.size(); ++i)
-      if (card.lines[i].size() > kLongestLine)
-        say(n, "line " + std::to_string(i + 1) + " has " + std::to_string(card.lines[i].size()) +
+
+    auto start = static_cast<size_t>(std::llround(rec.startOffset()));
+    std::string_view stretch =
+        start < text.size()
+            ? text.substr(start, static_cast<size_t>(std::max<int16_t>(rec.length, 0)))
+            : std::string_view();
+    std::string_view rest;
+    std::vector<std::string_view> lines = allLines(stretch, rest);
+    if (!rest.empty()) say(n, "text after its last line end");
+    if (lines.size() > viewer::kMaxLines)
+      say(n, std::to_string(lines.size()) + " lines, at most 35");
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].size() > kLongestLine)
+        say(n, "line " + std::to_string(i + 1) + " has " + std::to_string(lines[i].size()) +
                    " characters, at most 255");
-    if (card.lines.size() > kHeldLines) card.lines.resize(kHeldLines);
 
     int toShow = 0;
     for (size_t i = 0; i < card.lines.size(); ++i) {
       const std::string& line = card.lines[i];
       if (!line.empty() && line[0] == ':') continue;
       ++toShow;
-      int w = visibleWidth(line);
-      if (w > kWidestLine)
+      int w = viewer::visibleWidth(line);
+      if (w > viewer::kMaxTextWidth)
         say(n, "line " + std::to_string(i + 1) + " is " + std::to_string(w) +
                    " columns wide, at most 75");
     }
-    if (toShow > kShownLines) say(n, std::to_string(toShow) + " lines to show, at most 16");
-    size_t shown = static_cast<size_t>(std::min(toShow, kShownLines));
+    if (toShow > viewer::kMaxShownLines)
+      say(n, std::to_string(toShow) + " lines to show, at most 16");
 
+    viewer::measureCard(card);
+    // The colour pair the card's shown lines leave in force.
     char colour = 'N';
-    for (size_t i = 0; i < shown; ++i) {
-      const std::string& line = card.lines[i];
+    for (int i = 0; i < card.shownLines; ++i) {
+      const std::string& line = card.lines[static_cast<size_t>(i)];
       if (!line.empty() && line[0] == ':')
         say(n, "link line " + std::to_string(i + 1) + " is shown: a shown line comes after it");
       for (size_t p = 0; p + 1 < line.size(); ++p) {
@@ -140,25 +124,21 @@ std::vector<std::string> checkHypertext(std::string_view text, std::string_view 
         ++p;
       }
     }
-    if (colour != 'N') say(n, std::string("ends with ") + colourName(colour) + " colours in force");
+    if (colour != 'N')
+      say(n, std::string("ends with ") + (colour == 'I' ? "inverse" : "highlight") +
+                 " colours in force");
 
-    for (size_t i = shown; i < card.lines.size(); ++i) {
-      std::string_view line = card.lines[i];
-      for (const char* label : kLabels) {
-        size_t at = line.find(label);
-        if (at == std::string_view::npos) continue;
-        long target = linkNumber(line.substr(at + std::strlen(label)));
-        links[n].emplace_back(label, target);
-      }
-    }
+    viewer::KeySet keys = viewer::parseLinks(card);
+    for (size_t k = 0; k < viewer::kLinkKinds.size(); ++k)
+      if (viewer::contains(keys, viewer::kLinkKinds[k].key))
+        links[n].emplace_back(std::string(viewer::kLinkKinds[k].label), card.targets[k]);
   }
 
-  for (const auto& [from, targets] : links) {
+  for (const auto& [from, targets] : links)
     for (const auto& [label, t] : targets)
       if (!present.count(t))
         say(from,
             "link " + label + " leads to card " + std::to_string(t) + ", which does not exist");
-  }
 
   if (!present.count(1)) {
     findings.push_back("card 1 does not exist");

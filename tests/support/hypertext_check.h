@@ -1,8 +1,7 @@
 // Checks a built hypertext (its .TXT and .IND) against the rules of the card
-// format, reading every card through its index record the way the viewers
-// do: the stretch of the text, cut into lines at LF with the byte before
-// each LF dropped, at most 35 lines held, the first lines not beginning with
-// ":" shown (at most 16), the lines after them searched for link labels.
+// format, reading every card with the viewer engine's own loadCard,
+// measureCard and parseLinks: the stretch its index record gives, cut into
+// lines, the shown lines, the links found after them.
 //
 // Findings are readable sentences, one per fault, e.g.
 //   "card 12: link F3= leads to card 99, which does not exist"
