@@ -1,6 +1,8 @@
 // launcher NAME: runs the module NAME.RUX. The launcher's own messages go to
 // the console; a module gets the device that fits its kind, opened only once
 // the module has passed every check.
+#include "launcher/launcher.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher.h"
 #include "platform/graphics.h"
 #include "platform/pc.h"
 #include "platform/program.h"
@@ -121,8 +122,8 @@ int main(int argc, char** argv) {
   int status = 0;
   AppScreens screens(o);
   try {
-    status = launcher::runLauncher(screens, o.tail,
-                                   launcher::moduleFolders(executablePath(argv[0])));
+    status =
+        launcher::runLauncher(screens, o.tail, launcher::moduleFolders(executablePath(argv[0])));
   } catch (const pc::ProgramExit& e) {
     status = e.status;
   }

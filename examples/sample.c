@@ -12,8 +12,8 @@
 #include "rux.h"
 
 /* Every service can answer RUX_STOP: the launcher wants the module gone. */
-#define TRY(call)                       \
-  do {                                  \
+#define TRY(call)                             \
+  do {                                        \
     if ((call) != RUX_OK) return RUX_STOPPED; \
   } while (0)
 

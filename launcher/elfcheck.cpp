@@ -39,8 +39,7 @@ constexpr uint16_t kMachine = EM_PPC64;
 #error "the processor of this machine is not known to the module check"
 #endif
 
-// Past these the file is taken for damaged rather than read on.
-constexpr uint64_t kMaxHeaders = 1u << 16;
+// Past this the file is taken for damaged rather than read on.
 constexpr uint64_t kMaxSymbols = 1u << 22;
 
 // The file offset of a run of n bytes at virtual address addr, or false when
@@ -63,8 +62,7 @@ bool fileOffset(const std::vector<Phdr>& loads, uint64_t addr, uint64_t n, uint6
 ElfFacts inspectModule(const ReadExact& read, uint64_t size) {
   ElfFacts out;
   Ehdr eh;
-  if (size < sizeof eh || !read(0, &eh, sizeof eh) ||
-      std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0)
+  if (size < sizeof eh || !read(0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0)
     return out;  // kNotElf
   if (eh.e_ident[EI_CLASS] != kClass || eh.e_ident[EI_DATA] != kData || eh.e_machine != kMachine) {
     out.verdict = ElfVerdict::kWrongMachine;
@@ -76,8 +74,8 @@ ElfFacts inspectModule(const ReadExact& read, uint64_t size) {
   // Program headers: an interpreter makes it a program (a position-
   // independent executable is ET_DYN too); the loaded segments map the
   // descriptor's address to the file.
-  if (eh.e_phnum == 0 || eh.e_phentsize != sizeof(Phdr) || eh.e_phnum > kMaxHeaders ||
-      eh.e_phoff > size || uint64_t{eh.e_phnum} * sizeof(Phdr) > size - eh.e_phoff)
+  if (eh.e_phnum == 0 || eh.e_phentsize != sizeof(Phdr) || eh.e_phoff > size ||
+      uint64_t{eh.e_phnum} * sizeof(Phdr) > size - eh.e_phoff)
     return out;
   std::vector<Phdr> loads;
   for (uint64_t i = 0; i < eh.e_phnum; ++i) {
@@ -89,8 +87,8 @@ ElfFacts inspectModule(const ReadExact& read, uint64_t size) {
 
   // The dynamic symbol table and its strings, found through the sections.
   out.verdict = ElfVerdict::kNoDescriptor;
-  if (eh.e_shnum == 0 || eh.e_shentsize != sizeof(Shdr) || eh.e_shnum > kMaxHeaders ||
-      eh.e_shoff > size || uint64_t{eh.e_shnum} * sizeof(Shdr) > size - eh.e_shoff)
+  if (eh.e_shnum == 0 || eh.e_shentsize != sizeof(Shdr) || eh.e_shoff > size ||
+      uint64_t{eh.e_shnum} * sizeof(Shdr) > size - eh.e_shoff)
     return out;
   auto section = [&](uint64_t i, Shdr* sh) {
     return i < eh.e_shnum && read(eh.e_shoff + i * sizeof(Shdr), sh, sizeof(Shdr));

@@ -99,8 +99,12 @@ int64_t GuestFiles::freeBytes() {
   return v;
 }
 
-void GuestMachine::cls() { check(s_.cls(s_.ctx)); }
-void GuestMachine::locate(int row, int col) { check(s_.locate(s_.ctx, row, col)); }
+void GuestMachine::cls() {
+  check(s_.cls(s_.ctx));
+}
+void GuestMachine::locate(int row, int col) {
+  check(s_.locate(s_.ctx, row, col));
+}
 int GuestMachine::cursorRow() {
   int row = 1, col = 1;
   check(s_.cursor(s_.ctx, &row, &col));
@@ -111,17 +115,29 @@ int GuestMachine::cursorColumn() {
   check(s_.cursor(s_.ctx, &row, &col));
   return col;
 }
-void GuestMachine::setColor(uint8_t attr) { check(s_.set_color(s_.ctx, attr)); }
+void GuestMachine::setColor(uint8_t attr) {
+  check(s_.set_color(s_.ctx, attr));
+}
 uint8_t GuestMachine::color() {
   uint8_t a = 0x07;
   check(s_.color(s_.ctx, &a));
   return a;
 }
-void GuestMachine::print(std::string_view s) { check(s_.print(s_.ctx, s.data(), s.size())); }
-void GuestMachine::newLine() { check(s_.new_line(s_.ctx)); }
-void GuestMachine::fillToColumn(int col) { check(s_.fill_to_column(s_.ctx, col)); }
-void GuestMachine::showCursor(bool visible) { check(s_.show_cursor(s_.ctx, visible)); }
-void GuestMachine::keyLabels(bool on) { check(s_.key_labels(s_.ctx, on)); }
+void GuestMachine::print(std::string_view s) {
+  check(s_.print(s_.ctx, s.data(), s.size()));
+}
+void GuestMachine::newLine() {
+  check(s_.new_line(s_.ctx));
+}
+void GuestMachine::fillToColumn(int col) {
+  check(s_.fill_to_column(s_.ctx, col));
+}
+void GuestMachine::showCursor(bool visible) {
+  check(s_.show_cursor(s_.ctx, visible));
+}
+void GuestMachine::keyLabels(bool on) {
+  check(s_.key_labels(s_.ctx, on));
+}
 
 pc::Key GuestMachine::inkey() {
   RuxKey k{0, 0};
@@ -133,10 +149,16 @@ pc::Key GuestMachine::getKey() {
   check(s_.get_key(s_.ctx, &k));
   return pc::Key{k.ch, k.scan};
 }
-void GuestMachine::flushKeys() { check(s_.flush_keys(s_.ctx)); }
+void GuestMachine::flushKeys() {
+  check(s_.flush_keys(s_.ctx));
+}
 
-void GuestMachine::beep() { check(s_.beep(s_.ctx)); }
-void GuestMachine::pause(double seconds) { check(s_.pause(s_.ctx, seconds)); }
+void GuestMachine::beep() {
+  check(s_.beep(s_.ctx));
+}
+void GuestMachine::pause(double seconds) {
+  check(s_.pause(s_.ctx, seconds));
+}
 
 bool GuestMachine::screenMode(int mode) {
   int ok = 0;
@@ -157,8 +179,7 @@ bool GuestMachine::draw(std::string_view commands) {
 int runGuest(const RuxServices* services, pc::ProgramMain main) {
   // A launcher whose table is older than this module lacks services the
   // module would call.
-  if (!services || services->abi_version != RUX_ABI_VERSION ||
-      services->size < sizeof(RuxServices))
+  if (!services || services->abi_version != RUX_ABI_VERSION || services->size < sizeof(RuxServices))
     return RUX_FAILED;
   try {
     GuestMachine machine(*services);

@@ -12,9 +12,13 @@ struct RuxFile {
 namespace launcher {
 namespace {
 
-HostServices& host(void* ctx) { return *static_cast<HostServices*>(ctx); }
+HostServices& host(void* ctx) {
+  return *static_cast<HostServices*>(ctx);
+}
 
-std::string_view text(const char* p, size_t n) { return p ? std::string_view(p, n) : std::string_view(); }
+std::string_view text(const char* p, size_t n) {
+  return p ? std::string_view(p, n) : std::string_view();
+}
 
 // Runs one service; once the run has been broken off nothing more is done.
 template <class F>

@@ -7,13 +7,27 @@ std::string capitals(std::string_view s) {
   for (char& c : out) {
     auto b = static_cast<unsigned char>(c);
     switch (b) {
-      case 132: b = 142; break;  // ä Ä
-      case 148: b = 153; break;  // ö Ö
-      case 129: b = 154; break;  // ü Ü
-      case 130: b = 144; break;  // é É
-      case 164: b = 165; break;  // ñ Ñ
-      case 134: b = 143; break;  // å Å
-      case 135: b = 128; break;  // ç Ç
+      case 132:
+        b = 142;
+        break;  // ä Ä
+      case 148:
+        b = 153;
+        break;  // ö Ö
+      case 129:
+        b = 154;
+        break;  // ü Ü
+      case 130:
+        b = 144;
+        break;  // é É
+      case 164:
+        b = 165;
+        break;  // ñ Ñ
+      case 134:
+        b = 143;
+        break;  // å Å
+      case 135:
+        b = 128;
+        break;  // ç Ç
       default:
         if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 32);
     }

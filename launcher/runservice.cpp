@@ -28,7 +28,9 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -117,13 +119,20 @@ class ModuleFile {
 
 RunError fromVerdict(ElfVerdict v) {
   switch (v) {
-    case ElfVerdict::kNotElf: return RunError::kNotElf;
-    case ElfVerdict::kWrongMachine: return RunError::kWrongMachine;
-    case ElfVerdict::kNotSharedObject: return RunError::kNotSharedObject;
-    case ElfVerdict::kNoDescriptor: return RunError::kNoDescriptor;
-    case ElfVerdict::kBadMagic: return RunError::kBadMagic;
-    case ElfVerdict::kBadVersion: return RunError::kBadVersion;
-    case ElfVerdict::kModule: break;
+    case ElfVerdict::kNotElf:
+      return RunError::kNotElf;
+    case ElfVerdict::kWrongMachine:
+      return RunError::kWrongMachine;
+    case ElfVerdict::kNotSharedObject:
+      return RunError::kNotSharedObject;
+    case ElfVerdict::kNoDescriptor:
+      return RunError::kNoDescriptor;
+    case ElfVerdict::kBadMagic:
+      return RunError::kBadMagic;
+    case ElfVerdict::kBadVersion:
+      return RunError::kBadVersion;
+    case ElfVerdict::kModule:
+      break;
   }
   return RunError::kLoadFailed;
 }
@@ -133,8 +142,7 @@ int runEntry(const RuxModule& module, pc::Machine& machine) {
   HostServices services(machine, std::string());
   int result = module.entry(services.table());
   services.rethrowIfStopped();
-  if (result == RUX_STOPPED || result == RUX_FAILED || result < 0)
-    return kModuleFailedStatus;
+  if (result == RUX_STOPPED || result == RUX_FAILED || result < 0) return kModuleFailedStatus;
   return result & 0xff;
 }
 
@@ -142,15 +150,24 @@ int runEntry(const RuxModule& module, pc::Machine& machine) {
 
 const char* describe(RunError e) {
   switch (e) {
-    case RunError::kMissing: return "missing";
-    case RunError::kUnreadable: return "unreadable";
-    case RunError::kNotElf: return "not an ELF file";
-    case RunError::kWrongMachine: return "built for another machine";
-    case RunError::kNotSharedObject: return "not a shared object";
-    case RunError::kNoDescriptor: return "no module descriptor";
-    case RunError::kBadMagic: return "wrong magic number";
-    case RunError::kBadVersion: return "wrong ABI version";
-    case RunError::kLoadFailed: return "the loader refused it";
+    case RunError::kMissing:
+      return "missing";
+    case RunError::kUnreadable:
+      return "unreadable";
+    case RunError::kNotElf:
+      return "not an ELF file";
+    case RunError::kWrongMachine:
+      return "built for another machine";
+    case RunError::kNotSharedObject:
+      return "not a shared object";
+    case RunError::kNoDescriptor:
+      return "no module descriptor";
+    case RunError::kBadMagic:
+      return "wrong magic number";
+    case RunError::kBadVersion:
+      return "wrong ABI version";
+    case RunError::kLoadFailed:
+      return "the loader refused it";
   }
   return "?";
 }

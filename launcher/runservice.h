@@ -34,15 +34,15 @@ class OneScreen : public Screens {
 };
 
 enum class RunError {
-  kMissing,       // no such file, here or in the module folders
-  kUnreadable,    // a folder, no right to read it...
+  kMissing,     // no such file, here or in the module folders
+  kUnreadable,  // a folder, no right to read it...
   kNotElf,
   kWrongMachine,
   kNotSharedObject,
   kNoDescriptor,
   kBadMagic,
   kBadVersion,
-  kLoadFailed,    // the dynamic loader refused it
+  kLoadFailed,  // the dynamic loader refused it
 };
 const char* describe(RunError e);
 

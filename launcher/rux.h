@@ -104,16 +104,14 @@ typedef struct RuxServices {
    * always releases the handle. */
   int (*file_open)(void* ctx, const char* name, size_t len, int mode, RuxFile** file);
   int (*file_size)(void* ctx, RuxFile* file, int64_t* size);
-  int (*file_read_at)(void* ctx, RuxFile* file, uint64_t offset, void* buf, size_t n,
-                      int64_t* got);
+  int (*file_read_at)(void* ctx, RuxFile* file, uint64_t offset, void* buf, size_t n, int64_t* got);
   int (*file_write)(void* ctx, RuxFile* file, const void* buf, size_t n, int* ok);
   int (*file_close)(void* ctx, RuxFile* file, int* ok);
   int (*file_rename)(void* ctx, const char* from, size_t from_len, const char* to, size_t to_len,
                      int* ok);
   int (*file_remove)(void* ctx, const char* name, size_t len, int* ok);
   /* The entries of the current folder that match a DOS wildcard pattern. */
-  int (*file_list)(void* ctx, const char* pattern, size_t len, RuxListFn each, void* user,
-                   int* ok);
+  int (*file_list)(void* ctx, const char* pattern, size_t len, RuxListFn each, void* user, int* ok);
   int (*free_bytes)(void* ctx, int64_t* bytes);
 } RuxServices;
 
@@ -138,9 +136,9 @@ typedef struct RuxModule {
 #endif
 
 /* Defines the descriptor of the module, once, at file scope. */
-#define RUX_MODULE(name_text, module_flags, entry_fn)                                  \
-  RUX_DECLARE_ __attribute__((visibility("default"))) const RuxModule rux_module;     \
-  RUX_DEFINE_ __attribute__((visibility("default"))) const RuxModule rux_module = {   \
+#define RUX_MODULE(name_text, module_flags, entry_fn)                               \
+  RUX_DECLARE_ __attribute__((visibility("default"))) const RuxModule rux_module;   \
+  RUX_DEFINE_ __attribute__((visibility("default"))) const RuxModule rux_module = { \
       RUX_MAGIC, RUX_ABI_VERSION, (module_flags), 0u, (name_text), (entry_fn)}
 
 #endif /* NAVO_LAUNCHER_RUX_H */

@@ -91,8 +91,11 @@ TEST(LauncherError, Screens) {
        "- Non trovo alcun file GIOCO.EXE.RUX -   (premi Return)"},
       {"launcher_long_name", "programmalung",
        "- Non trovo alcun file PROGRAMMALUN.RUX -   (premi Return)"},
-      {"launcher_capitals", "  citt\x85 b\x82" "b\x82", "- Non trovo alcun file CITT\xc3\xa0 B\xc3\x89"
-                                                     "B\xc3\x89.RUX -   (premi Return)"},
+      {"launcher_capitals",
+       "  citt\x85 b\x82"
+       "b\x82",
+       "- Non trovo alcun file CITT\xc3\xa0 B\xc3\x89"
+       "B\xc3\x89.RUX -   (premi Return)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);

@@ -263,11 +263,10 @@ TEST(ModuleBuild, ModulesReachNoDevice) {
         ++descriptors;
         continue;
       }
-      bool linkerMark = d.find(" _init") != std::string::npos ||
-                        d.find(" _fini") != std::string::npos ||
-                        d.find(" _edata") != std::string::npos ||
-                        d.find(" _end") != std::string::npos ||
-                        d.find(" __bss_start") != std::string::npos;
+      bool linkerMark =
+          d.find(" _init") != std::string::npos || d.find(" _fini") != std::string::npos ||
+          d.find(" _edata") != std::string::npos || d.find(" _end") != std::string::npos ||
+          d.find(" __bss_start") != std::string::npos;
       EXPECT_TRUE(linkerMark) << "exported: " << d;
     }
     EXPECT_EQ(descriptors, 1);

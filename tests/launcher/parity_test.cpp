@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
 struct Outcome {
-  std::string seen;    // the screen at the program's last wait
+  std::string seen;  // the screen at the program's last wait
   int frames = 0;
   std::string screen;  // the screen it left
   int beeps = 0;
@@ -90,7 +90,8 @@ Files oneCard() {
   r.length = static_cast<int16_t>(text.size() - start.size());
   uint8_t six[6];
   r.toBytes(six);
-  return {{"NAVO.TXT", text}, {"NAVO.IND", std::string(reinterpret_cast<char*>(six), 6)},
+  return {{"NAVO.TXT", text},
+          {"NAVO.IND", std::string(reinterpret_cast<char*>(six), 6)},
           {"CARTE.TXT", text}};
 }
 

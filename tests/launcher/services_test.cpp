@@ -78,13 +78,11 @@ TEST(ServiceTable, EveryScreenKeyAndGraphicsCallCrossesUnchanged) {
   guest.pause(0.5);
   EXPECT_FALSE(guest.draw("X"));
   EXPECT_TRUE(guest.draw("U5"));
-  std::vector<std::string> want = {"cls",        "locate 3,77",
-                                   "color 112",  std::string("print a\0\x82", 9),
-                                   "newLine",    "fill 20",
-                                   "cursor on",  "labels off",
-                                   "flush",      "beep",
-                                   "pause 0.500000", "draw X",
-                                   "draw U5"};
+  std::vector<std::string> want = {
+      "cls",     "locate 3,77", "color 112",      std::string("print a\0\x82", 9),
+      "newLine", "fill 20",     "cursor on",      "labels off",
+      "flush",   "beep",        "pause 0.500000", "draw X",
+      "draw U5"};
   EXPECT_EQ(host.log, want);
 
   EXPECT_EQ(guest.cursorRow(), 7);
