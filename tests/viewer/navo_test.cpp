@@ -4,6 +4,7 @@
 
 #include "platform/screen.h"
 #include "tests/support/golden.h"
+#include "tests/support/tempdir.h"
 #include "tests/viewer/fixture.h"
 #include "viewer/navo.h"
 
@@ -92,6 +93,29 @@ TEST(NavoStartUp, FileNameMessages) {
     EXPECT_EQ(s.cursorRow(), 24);
     EXPECT_TRUE(s.cursorVisible());
   }
+}
+
+TEST(NavoStartUp, LongMessagesStopAtColumn78) {
+  Rig rig;
+  const std::string base(70, 'N');
+  pc::TextScreen s = screenOfRun(rig, base);
+  EXPECT_EQ(s.rowText(24).substr(2, 76), (" - Non trovo il file dati " + base).substr(0, 76));
+  EXPECT_EQ(s.at(24, 79).ch, 0xBA);  // the status box stays whole
+  EXPECT_EQ(s.at(24, 80).ch, ' ');
+}
+
+TEST(NavoStartUp, ReadsCardFilesFromTheCurrentFolder) {
+  testing_support::TempDir dir;
+  auto files = viewer_test::buildCardFiles({{1, {"Dal disco"}}});
+  dir.write("navo.txt", files.text);  // DOS names find files in any case
+  dir.write("navo.ind", files.index);
+  testing_support::InDir in(dir.path());
+  pc::ScriptedDevice device;
+  pc::Pc machine(device);
+  device.type(keys::kAltF10);
+  EXPECT_EQ(viewer::runNavo(machine, ""), 0);
+  EXPECT_EQ(device.beeps(), 0);
+  EXPECT_NE(device.lastFrame().rowText(10).find("Dal disco"), std::string::npos);
 }
 
 TEST(NavoStartUp, OnlyTheTextFileGolden) {
