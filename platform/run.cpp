@@ -32,6 +32,19 @@ void printHelp(const ProgramInfo& info) {
 
 }  // namespace
 
+std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std::string* why) {
+  // --- The window choice goes here: --window, and a full-screen program
+  // with no terminal, open the window device; from a terminal, a graphics
+  // mode may open a window beside it. Until then --window is refused.
+  if (options.display == Options::Display::kWindow) {
+    if (why) *why = "the window device is not built yet; use --terminal";
+    return nullptr;
+  }
+  // --- The terminal and the console.
+  if (!fullScreen) return openStream();
+  return openTerminal(why);
+}
+
 int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main) {
   Options o = parseOptions(argc, argv);
   if (!o.error.empty()) {
@@ -46,26 +59,19 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main)
     std::printf("%s (NAVO toolkit) %s\n", info.name, NAVO_VERSION);
     return 0;
   }
-  if (o.display == Options::Display::kWindow) {
-    std::fprintf(stderr, "%s: the window device is not built yet; use --terminal\n", info.name);
-    return 2;
-  }
 
-  std::unique_ptr<Device> device;
-  if (info.fullScreen) {
-    std::string why;
-    device = openTerminal(&why);
-    if (!device) {
-      std::fprintf(stderr, "%s: %s\n", info.name, why.c_str());
-      return 2;
-    }
-  } else {
-    device = openStream();
+  std::string why;
+  std::unique_ptr<Device> device = openDevice(o, info.fullScreen, &why);
+  if (!device) {
+    std::fprintf(stderr, "%s: %s\n", info.name, why.c_str());
+    return 2;
   }
 
   int status = 0;
   {
     Pc machine(*device);
+    // The emulated adapter is o.adapter (checked by parseOptions); the
+    // graphics side gives it to the machine here.
     try {
       status = main(machine, o.tail);
       machine.present();

@@ -2,14 +2,89 @@
 // the terminal's normal scrolling screen (or a pipe, as plain lines) and
 // stays there after it ends; keys come from the terminal, or from standard
 // input when that is not one.
+//
+// The program still writes on a 25-row text screen; the device turns it
+// into lines. A row is finished when the cursor leaves it for a later row
+// (a new line, or a locate further down: blank rows between come out as
+// empty lines), when it is about to scroll away, or when the screen is
+// cleared (which starts a fresh page and erases nothing). Trailing blanks
+// are cut. On a terminal the unfinished row is shown too, rewritten in place
+// as it changes, in colour; on a pipe or file only finished lines, plain
+// UTF-8, never an escape code. Keys from a pipe: LF, CR or CR LF is Return,
+// other bytes UTF-8 characters; after the end of the input every wait gets
+// Return, so a prompt never hangs.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/device.h"
+#include "platform/keydecoder.h"
 
 namespace pc {
 
 std::unique_ptr<Device> openStream();
+
+struct StreamSetup {
+  int inFd = 0;
+  int outFd = 1;
+  bool keysFromTerminal = false;  // inFd is a terminal: raw mode, escape sequences
+  bool toTerminal = false;        // outFd is a terminal: unfinished row, colours, BEL
+  bool handleSignals = true;
+};
+
+class StreamDevice : public Device {
+ public:
+  explicit StreamDevice(const StreamSetup& setup);
+  ~StreamDevice() override;
+  StreamDevice(const StreamDevice&) = delete;
+  StreamDevice& operator=(const StreamDevice&) = delete;
+
+  void present(const TextScreen& screen) override;
+  void beforeScroll(const TextScreen& screen) override;
+  void beforeClear(const TextScreen& screen) override;
+  Key nextKey(int timeout_ms) override;
+  void beep() override;
+  uint64_t nowMs() override;
+  void sleepMs(int ms) override;
+  void restore() override;
+
+ private:
+  class Input : public ByteSource {
+   public:
+    explicit Input(StreamDevice& device) : device_(device) {}
+    int get(int timeout_ms) override;
+
+   private:
+    StreamDevice& device_;
+  };
+
+  // Rows before the cursor's come out as lines; the cursor's row is shown.
+  void sync(const TextScreen& screen, std::string& out);
+  // Every row not out yet that holds something, the cursor's included.
+  void flushAll(const TextScreen& screen, std::string& out);
+  void finishRow(const std::string& text, std::string& out);
+  std::string rowText(const TextScreen& screen, int row, bool keepToCursor) const;
+  bool fill(int timeout_ms);  // reads more of inFd; false on timeout or end
+  Key pipeKey(int timeout_ms);
+  void writeOut(const std::string& bytes);
+
+  StreamSetup setup_;
+  Input input_{*this};
+  KeyDecoder decoder_{input_};
+  std::string bytes_;
+  size_t bytesPos_ = 0;
+  bool inputEnded_ = false;
+  bool lastWasCr_ = false;
+  bool endReturnGiven_ = false;
+  bool session_ = false;
+  bool restored_ = false;
+
+  TextScreen last_;
+  bool haveLast_ = false;
+  int next_ = 1;              // first row not yet out as a line
+  bool pendingShown_ = false;  // the terminal's current line holds an unfinished row
+  std::string pendingText_;
+};
 
 }  // namespace pc

@@ -1,17 +1,106 @@
 // The terminal device: the PC screen drawn with ECMA-48/xterm sequences on
 // /dev/tty, keys decoded from the bytes terminals send. Standard input and
 // output stay free for redirection.
+//
+// Output: each frame is diffed against what the terminal already shows and
+// written in one write(): cursor moves, SGR colours, every code page 437
+// byte as its glyph (bytes 1-31 and 127 as the PC's symbols, 0 and 255 as
+// blanks), so no byte of a card ever reaches the terminal as a control code.
+// An 80 x 24 terminal shows rows 1-24; a smaller one a notice until it is
+// enlarged; a larger one the 80 x 25 screen at its top left.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/device.h"
+#include "platform/keydecoder.h"
 
 namespace pc {
 
 // A full-screen device on the alternate screen. nullptr, with a one-line
 // reason in *why, when there is no controlling terminal.
 std::unique_ptr<Device> openTerminal(std::string* why);
+
+struct TerminalSetup {
+  int inFd = -1;   // keys come from here
+  int outFd = -1;  // the screen goes here
+  // A fixed size (tests, pipes); 0: the terminal's own, followed on SIGWINCH.
+  int rows = 0;
+  int columns = 0;
+  bool alternateScreen = true;
+  // Owns the process's signals for the restore on every way out; off in
+  // tests that run a device inside the test binary.
+  bool handleSignals = true;
+  bool closeFds = false;  // close inFd and outFd at the end
+};
+
+class TerminalDevice : public Device {
+ public:
+  static constexpr const char* kTooSmall = "Ingrandisci il terminale ad almeno 80 x 24";
+
+  // Takes the terminal at once: its mode, the alternate screen, the handlers.
+  explicit TerminalDevice(const TerminalSetup& setup);
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  void present(const TextScreen& screen) override;
+  Key nextKey(int timeout_ms) override;
+  void beep() override;
+  uint64_t nowMs() override;
+  void sleepMs(int ms) override;
+  void restore() override;
+
+  // As after SIGWINCH, with the size given (tests).
+  void resize(int rows, int columns);
+
+  // What the device writes when it takes the terminal and when it gives it back.
+  static std::string enterBytes(bool alternateScreen);
+  static std::string leaveBytes(bool alternateScreen);
+
+ private:
+  class Input : public ByteSource {
+   public:
+    explicit Input(TerminalDevice& device) : device_(device) {}
+    int get(int timeout_ms) override;
+
+   private:
+    TerminalDevice& device_;
+  };
+
+  // Reads what has come within timeout_ms into the byte buffer, handling
+  // resizes and resumes meanwhile. False when the time ran out with nothing.
+  bool waitInput(int timeout_ms);
+  void handleEvents();
+  void querySize();
+  void draw(bool full);
+  void writeOut(const std::string& bytes);
+
+  TerminalSetup setup_;
+  Input input_{*this};
+  KeyDecoder decoder_{input_};
+  std::string bytes_;  // read from the terminal, not yet decoded
+  size_t bytesPos_ = 0;
+  bool inputGone_ = false;
+  bool restored_ = false;
+
+  int rows_ = 25, columns_ = 80;
+  TextScreen model_;      // the screen last presented
+  bool haveModel_ = false;
+  // What the terminal shows now, as far as the device knows.
+  Cell shown_[TextScreen::kRows][TextScreen::kMaxColumns];
+  bool shownValid_ = false;
+  bool noticeShown_ = false;
+  int cursorRow_ = 0, cursorCol_ = 0;  // 0: unknown
+  int attr_ = -1;                      // -1: unknown
+  int cursorVisible_ = -1;             // -1: unknown
+};
+
+// The SGR sequence that selects a PC attribute: "\x1b[37;40m" for 0x07.
+std::string sgrFor(uint8_t attr);
+// The UTF-8 glyph shown for a code page 437 byte.
+const std::string& glyphUtf8(uint8_t b);
 
 }  // namespace pc

@@ -1,0 +1,73 @@
+// Turns the bytes a terminal sends into PC keys. One table for every
+// terminal, whatever TERM says: xterm, VTE, tmux, rxvt and the Linux console
+// forms of the function keys, Home, End, PgUp/PgDn, Ins/Del and the arrows,
+// with their Shift/Alt/Ctrl parameters; Esc followed by a key in the same
+// burst is that key with Alt. A lone Esc is told from the start of a
+// sequence by waiting kEscDelayMs for a following byte. Unknown sequences are
+// swallowed whole; UTF-8 characters arrive as their code page 437 byte.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys.h"
+
+namespace pc {
+
+// Where the decoder gets its bytes: a terminal, or a string under test.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // The next byte (0..255), waiting at most timeout_ms for it (-1: no
+  // limit); -1 when none came in time.
+  virtual int get(int timeout_ms) = 0;
+};
+
+// Bytes from a string, then nothing.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
+  int get(int) override {
+    if (pos_ >= bytes_.size()) return -1;
+    return static_cast<unsigned char>(bytes_[pos_++]);
+  }
+  bool done() const { return pos_ >= bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+};
+
+class KeyDecoder {
+ public:
+  static constexpr int kEscDelayMs = 25;
+
+  explicit KeyDecoder(ByteSource& source) : source_(source) {}
+
+  // The next key, waiting at most timeout_ms for its first byte. Key{} when
+  // no byte came, or when the bytes that came make no key (an unknown
+  // sequence, a character code page 437 lacks).
+  Key next(int timeout_ms);
+  // No key or byte held back: the next key needs a new byte.
+  bool idle() const { return pending_.empty() && back_ < 0; }
+
+ private:
+  int getByte(int timeout_ms);
+  void emit(Key k);
+  void decode(int first);
+  void decodeEscape();
+  void decodeCsi(int mods);
+  void decodeSs3(int mods);
+  void decodeUtf8(int first);
+
+  ByteSource& source_;
+  std::deque<Key> pending_;
+  int back_ = -1;  // a byte read ahead that belongs to the next key
+};
+
+// Every key in bytes, in order, without keys for what made none (tests).
+std::vector<Key> decodeKeys(std::string_view bytes);
+
+}  // namespace pc

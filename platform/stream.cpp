@@ -1,0 +1,265 @@
+#include "platform/stream.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/terminal.h"
+#include "platform/tty.h"
+
+namespace pc {
+namespace {
+
+uint64_t monotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+int remainingMs(uint64_t deadline) {
+  uint64_t now = monotonicMs();
+  return now >= deadline ? 0 : static_cast<int>(deadline - now);
+}
+
+bool isBlank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+
+// On a terminal the enter and leave bytes: Alt-letter as ESC + letter while
+// the tool runs, and the colours back to the terminal's own at the end.
+constexpr const char* kEnter = "\x1b[?1036h";
+constexpr const char* kLeave = "\x1b[0m\x1b[?1036l";
+
+}  // namespace
+
+StreamDevice::StreamDevice(const StreamSetup& setup) : setup_(setup) {
+  if (setup_.keysFromTerminal || setup_.toTerminal) {
+    tty::Setup s;
+    s.termFd = setup_.keysFromTerminal ? setup_.inFd : -1;
+    s.outFd = setup_.toTerminal ? setup_.outFd : -1;
+    if (setup_.toTerminal) {
+      s.enter = kEnter;
+      s.leave = kLeave;
+    }
+    s.outputProcessing = true;
+    s.handleSignals = setup_.handleSignals;
+    session_ = tty::begin(s);
+  }
+}
+
+StreamDevice::~StreamDevice() { restore(); }
+
+void StreamDevice::restore() {
+  if (restored_) return;
+  if (haveLast_) {
+    std::string out;
+    sync(last_, out);
+    flushAll(last_, out);
+    writeOut(out);
+  }
+  restored_ = true;
+  if (session_) tty::end();
+}
+
+void StreamDevice::writeOut(const std::string& bytes) {
+  if (!bytes.empty() && !restored_) tty::writeAll(setup_.outFd, bytes);
+}
+
+std::string StreamDevice::rowText(const TextScreen& screen, int row, bool keepToCursor) const {
+  int end = screen.columns();
+  int keep = (keepToCursor && screen.cursorRow() == row) ? screen.cursorColumn() - 1 : 0;
+  while (end > keep) {
+    const Cell& c = screen.at(row, end);
+    // On a terminal a blank in a coloured background is still seen.
+    if (!isBlank(c.ch) || (setup_.toTerminal && (c.attr & 0x70) != 0)) break;
+    --end;
+  }
+  std::string text;
+  int attr = attr::kNormal;
+  for (int col = 1; col <= end; ++col) {
+    const Cell& c = screen.at(row, col);
+    if (setup_.toTerminal && c.attr != attr) {
+      // The normal pair is the terminal's own colours, so the report
+      // reads like any command's output.
+      text += c.attr == attr::kNormal ? std::string("\x1b[0m") : sgrFor(c.attr);
+      attr = c.attr;
+    }
+    text += glyphUtf8(c.ch);
+  }
+  if (attr != attr::kNormal) text += "\x1b[0m";
+  return text;
+}
+
+void StreamDevice::finishRow(const std::string& text, std::string& out) {
+  if (setup_.toTerminal) {
+    if (!pendingShown_ || pendingText_ != text) {
+      if (pendingShown_) out += "\r\x1b[K";
+      out += text;
+    }
+    out += "\r\n";
+  } else {
+    out += text;
+    out += '\n';
+  }
+  pendingShown_ = false;
+  pendingText_.clear();
+}
+
+void StreamDevice::sync(const TextScreen& screen, std::string& out) {
+  const int r = screen.cursorRow();
+  for (; next_ < r; ++next_) finishRow(rowText(screen, next_, false), out);
+  if (setup_.toTerminal && r == next_) {
+    std::string text = rowText(screen, r, true);
+    if (!pendingShown_ || text != pendingText_) {
+      if (pendingShown_) out += "\r\x1b[K";
+      out += text;
+      pendingShown_ = true;
+      pendingText_ = text;
+    }
+  }
+}
+
+void StreamDevice::flushAll(const TextScreen& screen, std::string& out) {
+  int last = next_ - 1;
+  for (int row = next_; row <= screen.rows(); ++row)
+    if (!rowText(screen, row, false).empty()) last = row;
+  for (; next_ <= last; ++next_) finishRow(rowText(screen, next_, false), out);
+  if (pendingShown_) {
+    // The unfinished row was blank after all: take it back.
+    out += "\r\x1b[K";
+    pendingShown_ = false;
+    pendingText_.clear();
+  }
+}
+
+void StreamDevice::present(const TextScreen& screen) {
+  last_ = screen;
+  last_.setListener(nullptr);
+  haveLast_ = true;
+  std::string out;
+  sync(screen, out);
+  writeOut(out);
+}
+
+void StreamDevice::beforeScroll(const TextScreen& screen) {
+  std::string out;
+  sync(screen, out);
+  writeOut(out);
+  // Everything moves up one row; the rows out already stay out.
+  if (next_ > 1) --next_;
+  last_ = screen;
+  last_.setListener(nullptr);
+  haveLast_ = true;
+}
+
+void StreamDevice::beforeClear(const TextScreen& screen) {
+  std::string out;
+  sync(screen, out);
+  flushAll(screen, out);
+  writeOut(out);
+  next_ = 1;
+  haveLast_ = false;
+}
+
+bool StreamDevice::fill(int timeout_ms) {
+  if (inputEnded_) return false;
+  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
+  for (;;) {
+    pollfd fd{setup_.inFd, POLLIN, 0};
+    int n = ::poll(&fd, 1, timeout_ms < 0 ? -1 : remainingMs(deadline));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    char buf[512];
+    ssize_t got = ::read(setup_.inFd, buf, sizeof buf);
+    if (got > 0) {
+      if (bytesPos_ == bytes_.size()) {
+        bytes_.clear();
+        bytesPos_ = 0;
+      }
+      bytes_.append(buf, static_cast<size_t>(got));
+      return true;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    inputEnded_ = true;
+    return false;
+  }
+}
+
+int StreamDevice::Input::get(int timeout_ms) {
+  StreamDevice& d = device_;
+  if (d.bytesPos_ == d.bytes_.size() && !d.fill(timeout_ms)) return -1;
+  return static_cast<unsigned char>(d.bytes_[d.bytesPos_++]);
+}
+
+Key StreamDevice::pipeKey(int timeout_ms) {
+  for (;;) {
+    int b = input_.get(timeout_ms);
+    if (b < 0) {
+      if (!inputEnded_ || timeout_ms == 0) return Key{};
+      // The input has ended: Return for a wait, then nothing once, so that
+      // both a prompt and a loop that empties the keyboard come to an end.
+      endReturnGiven_ = !endReturnGiven_;
+      return endReturnGiven_ ? keys::kReturn : Key{};
+    }
+    bool afterCr = lastWasCr_;
+    lastWasCr_ = b == '\r';
+    if (b == '\n' && afterCr) continue;  // CR LF is one line end
+    if (b == '\r' || b == '\n') return keys::kReturn;
+    if (b < 0x80) return Key::character(static_cast<uint8_t>(b));
+    // A UTF-8 character: its code page 437 byte, '?' when it has none.
+    int more = b >= 0xf8 ? -1 : b >= 0xf0 ? 3 : b >= 0xe0 ? 2 : b >= 0xc0 ? 1 : -1;
+    if (more < 0) return Key::character('?');
+    char32_t cp = static_cast<char32_t>(b & (0x3f >> more));
+    bool broken = false;
+    for (int i = 0; i < more && !broken; ++i) {
+      if (bytesPos_ == bytes_.size() && !fill(100)) {
+        broken = true;
+        break;
+      }
+      int c = static_cast<unsigned char>(bytes_[bytesPos_]);
+      if ((c & 0xc0) != 0x80) {
+        broken = true;
+        break;
+      }
+      ++bytesPos_;
+      cp = (cp << 6) | static_cast<char32_t>(c & 0x3f);
+    }
+    int cp437 = broken ? -1 : unicodeToCp437(cp);
+    return Key::character(cp437 > 0 ? static_cast<uint8_t>(cp437) : static_cast<uint8_t>('?'));
+  }
+}
+
+Key StreamDevice::nextKey(int timeout_ms) {
+  if (!setup_.keysFromTerminal) return pipeKey(timeout_ms);
+  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
+  for (;;) {
+    int wait = timeout_ms < 0 ? -1 : remainingMs(deadline);
+    Key k = decoder_.next(wait);
+    if (!k.none()) return k;
+    if (inputEnded_) return pipeKey(timeout_ms);  // the terminal is gone
+    if (wait == 0 || (timeout_ms >= 0 && remainingMs(deadline) == 0)) return Key{};
+  }
+}
+
+void StreamDevice::beep() {
+  if (setup_.toTerminal) writeOut("\a");
+}
+
+uint64_t StreamDevice::nowMs() { return monotonicMs(); }
+
+void StreamDevice::sleepMs(int ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  while (ms > 0 && nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+std::unique_ptr<Device> openStream() {
+  StreamSetup s;
+  s.keysFromTerminal = isatty(s.inFd) != 0;
+  s.toTerminal = isatty(s.outFd) != 0;
+  return std::make_unique<StreamDevice>(s);
+}
+
+}  // namespace pc

@@ -1,0 +1,317 @@
+#include "platform/terminal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/tty.h"
+
+namespace pc {
+namespace {
+
+// PC colour number -> ANSI colour number (the PC counts blue first, ANSI red).
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+uint64_t monotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+void appendNumber(std::string& out, int n) {
+  char buf[12];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out += buf[--len];
+}
+
+void appendMove(std::string& out, int row, int col) {
+  out += "\x1b[";
+  appendNumber(out, row);
+  out += ';';
+  appendNumber(out, col);
+  out += 'H';
+}
+
+struct GlyphTable {
+  std::array<std::string, 256> utf8;
+  GlyphTable() {
+    for (int b = 0; b < 256; ++b) appendUtf8(utf8[b], cp437ToUnicode(static_cast<uint8_t>(b)));
+    // An empty cell and the PC's non-breaking blank both show as a blank.
+    utf8[0] = " ";
+    utf8[255] = " ";
+  }
+};
+
+}  // namespace
+
+std::string sgrFor(uint8_t attr) {
+  int fg = attr & 15, bg = (attr >> 4) & 15;
+  std::string out = "\x1b[";
+  appendNumber(out, (fg < 8 ? 30 : 90) + kAnsi[fg & 7]);
+  out += ';';
+  appendNumber(out, (bg < 8 ? 40 : 100) + kAnsi[bg & 7]);
+  out += 'm';
+  return out;
+}
+
+const std::string& glyphUtf8(uint8_t b) {
+  static const GlyphTable table;
+  return table.utf8[b];
+}
+
+std::string TerminalDevice::enterBytes(bool alternateScreen) {
+  std::string s;
+  if (alternateScreen) s += "\x1b[?1049h";
+  // metaSendsEscape: Alt-letter as ESC + letter; autowrap off, so that the
+  // last column never scrolls the screen; the cursor hidden until asked for.
+  s += "\x1b[?1036h\x1b[?7l\x1b[?25l\x1b[0m";
+  if (alternateScreen) s += "\x1b[H\x1b[2J";
+  return s;
+}
+
+std::string TerminalDevice::leaveBytes(bool alternateScreen) {
+  std::string s = "\x1b[0m\x1b[?1036l\x1b[?7h\x1b[?25h";
+  if (alternateScreen) s += "\x1b[?1049l";
+  return s;
+}
+
+TerminalDevice::TerminalDevice(const TerminalSetup& setup) : setup_(setup) {
+  querySize();
+  std::string enter = enterBytes(setup_.alternateScreen);
+  std::string leave = leaveBytes(setup_.alternateScreen);
+  tty::Setup s;
+  s.termFd = setup_.inFd;
+  s.outFd = setup_.outFd;
+  s.enter = enter;
+  s.leave = leave;
+  s.handleSignals = setup_.handleSignals;
+  tty::begin(s);
+}
+
+TerminalDevice::~TerminalDevice() {
+  restore();
+  if (setup_.closeFds) {
+    if (setup_.inFd >= 0) ::close(setup_.inFd);
+    if (setup_.outFd >= 0 && setup_.outFd != setup_.inFd) ::close(setup_.outFd);
+  }
+}
+
+void TerminalDevice::restore() {
+  if (restored_) return;
+  restored_ = true;
+  tty::end();
+}
+
+void TerminalDevice::querySize() {
+  if (setup_.rows > 0 && setup_.columns > 0) {
+    rows_ = setup_.rows;
+    columns_ = setup_.columns;
+    return;
+  }
+  winsize ws{};
+  if (ioctl(setup_.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows_ = ws.ws_row;
+    columns_ = ws.ws_col;
+  } else {
+    rows_ = TextScreen::kRows;  // size unknown: take the PC's
+    columns_ = TextScreen::kMaxColumns;
+  }
+}
+
+void TerminalDevice::resize(int rows, int columns) {
+  setup_.rows = rows;
+  setup_.columns = columns;
+  querySize();
+  draw(true);
+}
+
+void TerminalDevice::present(const TextScreen& screen) {
+  model_ = screen;
+  model_.setListener(nullptr);
+  haveModel_ = true;
+  draw(false);
+}
+
+void TerminalDevice::writeOut(const std::string& bytes) {
+  if (!bytes.empty() && !restored_) tty::writeAll(setup_.outFd, bytes);
+}
+
+void TerminalDevice::draw(bool full) {
+  std::string out;
+  if (full) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    shownValid_ = false;
+    noticeShown_ = false;
+    cursorRow_ = cursorCol_ = 0;
+    attr_ = 0x100;  // the terminal's default colours, not a PC pair
+  }
+  if (rows_ < 24 || columns_ < TextScreen::kMaxColumns) {
+    if (!noticeShown_) {
+      out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+      out += kTooSmall;
+      noticeShown_ = true;
+      shownValid_ = false;
+      cursorRow_ = cursorCol_ = 0;
+      attr_ = 0x100;
+      cursorVisible_ = 0;
+    }
+    writeOut(out);
+    return;
+  }
+  if (noticeShown_) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    noticeShown_ = false;
+    cursorRow_ = cursorCol_ = 0;
+    attr_ = 0x100;
+  }
+  if (!haveModel_) {
+    writeOut(out);
+    return;
+  }
+  const int shownRows = std::min(rows_, TextScreen::kRows);
+  const Cell blank{' ', attr::kNormal};
+  for (int r = 1; r <= shownRows; ++r) {
+    for (int c = 1; c <= TextScreen::kMaxColumns; ++c) {
+      Cell cell = c <= model_.columns() ? model_.at(r, c) : blank;
+      Cell& seen = shown_[r - 1][c - 1];
+      if (shownValid_ && seen == cell) continue;
+      if (cursorRow_ != r || cursorCol_ != c) appendMove(out, r, c);
+      if (attr_ != cell.attr) {
+        out += sgrFor(cell.attr);
+        attr_ = cell.attr;
+      }
+      out += glyphUtf8(cell.ch);
+      seen = cell;
+      cursorRow_ = r;
+      cursorCol_ = c + 1;
+      if (c >= columns_) cursorRow_ = cursorCol_ = 0;  // stuck in the last column
+    }
+  }
+  shownValid_ = true;
+
+  bool visible = model_.cursorVisible() && model_.cursorRow() <= shownRows;
+  if (visible) {
+    int r = model_.cursorRow();
+    int c = std::min(model_.cursorColumn(), TextScreen::kMaxColumns);
+    if (cursorRow_ != r || cursorCol_ != c) appendMove(out, r, c);
+    cursorRow_ = r;
+    cursorCol_ = c;
+    if (cursorVisible_ != 1) out += "\x1b[?25h";
+  } else if (cursorVisible_ != 0) {
+    out += "\x1b[?25l";
+  }
+  cursorVisible_ = visible ? 1 : 0;
+  writeOut(out);
+}
+
+void TerminalDevice::beep() { writeOut("\a"); }
+
+uint64_t TerminalDevice::nowMs() { return monotonicMs(); }
+
+void TerminalDevice::handleEvents() {
+  tty::Events e = tty::takeEvents();
+  if (e.resized || e.resumed) {
+    querySize();
+    draw(true);
+  }
+}
+
+bool TerminalDevice::waitInput(int timeout_ms) {
+  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
+  for (;;) {
+    if (inputGone_) {
+      // The terminal hung up: nothing more will come, so the program ends
+      // rather than wait for ever.
+      endProgram(1);
+    }
+    int wait = -1;
+    if (timeout_ms >= 0) {
+      uint64_t now = monotonicMs();
+      wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+    }
+    pollfd fds[2] = {{setup_.inFd, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
+    int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
+    if (n < 0) {
+      if (errno != EINTR) return false;
+      handleEvents();
+      continue;
+    }
+    if (n == 0) return false;
+    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) handleEvents();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buf[256];
+      ssize_t got = ::read(setup_.inFd, buf, sizeof buf);
+      if (got > 0) {
+        if (bytesPos_ == bytes_.size()) {
+          bytes_.clear();
+          bytesPos_ = 0;
+        }
+        bytes_.append(buf, static_cast<size_t>(got));
+        return true;
+      }
+      if (got == 0 || (errno != EINTR && errno != EAGAIN)) inputGone_ = true;
+    }
+  }
+}
+
+int TerminalDevice::Input::get(int timeout_ms) {
+  TerminalDevice& d = device_;
+  if (d.bytesPos_ == d.bytes_.size() && !d.waitInput(timeout_ms)) return -1;
+  if (d.bytesPos_ == d.bytes_.size()) return -1;
+  return static_cast<unsigned char>(d.bytes_[d.bytesPos_++]);
+}
+
+Key TerminalDevice::nextKey(int timeout_ms) {
+  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
+  for (;;) {
+    int wait = -1;
+    if (timeout_ms >= 0) {
+      uint64_t now = monotonicMs();
+      wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+    }
+    Key k = decoder_.next(wait);
+    if (!k.none()) return k;
+    // Bytes that made no key (an unknown sequence) do not end the wait.
+    if (wait == 0 || (timeout_ms >= 0 && monotonicMs() >= deadline)) return Key{};
+  }
+}
+
+void TerminalDevice::sleepMs(int ms) {
+  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(ms, 0));
+  // Keys typed meanwhile are read into the buffer, where they wait.
+  for (uint64_t now = monotonicMs(); now < deadline; now = monotonicMs())
+    waitInput(static_cast<int>(deadline - now));
+}
+
+std::unique_ptr<Device> openTerminal(std::string* why) {
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (why) *why = std::string("no terminal to draw on (/dev/tty: ") + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  if (!isatty(fd)) {
+    ::close(fd);
+    if (why) *why = "no terminal to draw on (/dev/tty is not a terminal)";
+    return nullptr;
+  }
+  TerminalSetup s;
+  s.inFd = fd;
+  s.outFd = fd;
+  s.closeFds = true;
+  return std::make_unique<TerminalDevice>(s);
+}
+
+}  // namespace pc
