@@ -263,10 +263,11 @@ TEST(ModuleBuild, ModulesReachNoDevice) {
         ++descriptors;
         continue;
       }
-      bool linkerMark =
-          d.find(" _init") != std::string::npos || d.find(" _fini") != std::string::npos ||
-          d.find(" _edata") != std::string::npos || d.find(" _end") != std::string::npos ||
-          d.find(" __bss_start") != std::string::npos;
+      // The linker's own marks, and the sanitizers' in an instrumented build.
+      bool linkerMark = false;
+      for (const char* mark : {" _init", " _fini", " _edata", " _end", " __bss_start",
+                               " __odr_asan.", " __asan", " __ubsan"})
+        linkerMark = linkerMark || d.find(mark) != std::string::npos;
       EXPECT_TRUE(linkerMark) << "exported: " << d;
     }
     EXPECT_EQ(descriptors, 1);
