@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,3 +280,31 @@ TEST(DrawPaint, FillsUpToTheBoundary) {
 }
 
 }  // namespace
+
+// Under any angle and scale, an N move comes back to its start and a B move
+// lights nothing: strings of such moves, made at random, show both.
+TEST(DrawPrefixes, ComeBackAndBlankHoldUnderAnyAngleAndScale) {
+  const char* moves[] = {"U", "D", "L", "R", "E", "F", "G", "H"};
+  std::mt19937 rng(1234);
+  for (int round = 0; round < 200; ++round) {
+    std::string turn = "TA" + std::to_string(int(rng() % 721) - 360) + " S" +
+                       std::to_string(1 + rng() % 40) + " BM320,100";
+    std::string back, blank;
+    Point end{320, 100};
+    for (int i = 0; i < 8; ++i) {
+      std::string step = std::string(moves[rng() % 8]) + std::to_string(rng() % 200);
+      if (rng() % 2)
+        step = "M" + std::string(rng() % 2 ? "+" : "-") + std::to_string(rng() % 300) + "," +
+               std::to_string(rng() % 300);
+      back += " N" + step;
+      blank += " B" + step;
+    }
+    SCOPED_TRACE(turn + back + " /" + blank);
+    Screen s(kEga640);
+    ASSERT_TRUE(s.draw(turn + back));
+    EXPECT_EQ(s.engine.point(), end);
+    Screen t(kEga640);
+    ASSERT_TRUE(t.draw(turn + blank));
+    EXPECT_EQ(t.lit(), 0);
+  }
+}
