@@ -63,7 +63,8 @@ std::string findIn(const std::string& folder, const std::string& name) {
 class ModuleFile {
  public:
   explicit ModuleFile(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a FIFO of that name must be turned down, not waited on.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
       error_ = errno == ENOENT ? RunError::kMissing : RunError::kUnreadable;
       return;

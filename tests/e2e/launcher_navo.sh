@@ -15,7 +15,11 @@ command -v tmux >/dev/null || { echo "skipped: no tmux"; exit 77; }
 
 work=$(mktemp -d)
 sock="launcher-e2e-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  sleep 0.2  # the shell in the pane may still be writing its files
+  rm -rf "$work"
+}
 trap cleanup EXIT
 cp "$guide/NAVO.TXT" "$guide/NAVO.IND" "$work/"
 
@@ -49,6 +53,6 @@ screen | grep -qF "SEGNO-PRIMA" && { echo "FAIL: the guide is not on a screen of
 tmux -L "$sock" send-keys -t e2e M-F10
 waitFor "FINE=0" 5
 screen | grep -qF "SEGNO-PRIMA" || { echo "FAIL: the shell's screen did not come back"; screen; exit 1; }
-for ((i = 0; i < 50 && ! -s "$work/after"; i++)); do sleep 0.1; done
+for ((i = 0; i < 50; i++)); do [ -s "$work/after" ] && break; sleep 0.1; done
 cmp -s "$work/before" "$work/after" || { echo "FAIL: terminal settings changed"; exit 1; }
 echo "ok: card 1 ('$title') shown, Alt-F10 restored the terminal"

@@ -75,11 +75,11 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
   ASSERT_GT(sample.size(), 1000u);
   struct Case {
     const char* what;
-    std::string bytes;  // written as GIOCO.RUX; empty: a folder of that name
+    std::string bytes;  // written as GIOCO.RUX (a folder and a FIFO are made instead)
     launcher::RunError want;
   } cases[] = {
       {"text file", "Questo non e' un modulo.\r\n", launcher::RunError::kNotElf},
-      {"empty file", std::string("\0", 0) + "", launcher::RunError::kNotElf},
+      {"empty file", "", launcher::RunError::kNotElf},
       {"program (PIE)", slurp(kFixtures + "/program_pie"), launcher::RunError::kNotSharedObject},
       {"program (fixed)", slurp(kFixtures + "/program_fixed"),
        launcher::RunError::kNotSharedObject},
@@ -92,13 +92,16 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
       {"cut short", sample.substr(0, sample.size() / 2), launcher::RunError::kNoDescriptor},
       {"missing library", slurp(kFixtures + "/NEEDSDEP.RUX"), launcher::RunError::kLoadFailed},
       {"folder", "", launcher::RunError::kUnreadable},
+      {"fifo", "", launcher::RunError::kUnreadable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing_support::TempDir dir;
     testing_support::InDir in(dir.path());
-    if (c.bytes.empty() && std::string(c.what) == "folder") {
+    if (std::string(c.what) == "folder") {
       ASSERT_EQ(::mkdir("GIOCO.RUX", 0755), 0);
+    } else if (std::string(c.what) == "fifo") {
+      ASSERT_EQ(::mkfifo("GIOCO.RUX", 0644), 0);
     } else {
       dir.write("GIOCO.RUX", c.bytes);
     }

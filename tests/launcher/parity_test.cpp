@@ -19,6 +19,9 @@
 #ifdef NAVO_HAVE_VIEWER
 #include "viewer/navo.h"
 #endif
+#ifdef NAVO_HAVE_KEYCARDS
+#include "keycards/keycards.h"
+#endif
 #ifdef NAVO_HAVE_INDEXER
 #include "indexer/indexer.h"
 #endif
@@ -116,6 +119,15 @@ std::vector<Case> cases() {
 #ifdef NAVO_HAVE_VIEWER
   out.push_back({"NAVO", viewer::runNavo, oneCard(), {pc::keys::f(1), pc::keys::kHome, kAltF10}});
   out.push_back({"NAVO", viewer::runNavo, {}, {kReturn, kReturn, kReturn}});
+#endif
+#ifdef NAVO_HAVE_KEYCARDS
+  Files keycards = oneCard();
+  keycards["KEYCARDS.TXT"] = keycards["NAVO.TXT"];
+  keycards["KEYCARDS.IND"] = keycards["NAVO.IND"];
+  out.push_back({"KEYCARDS",
+                 keycards::runKeycards,
+                 keycards,
+                 {pc::keys::kAltF2, pc::Key::character('p'), kReturn, kAltF10}});
 #endif
 #ifdef NAVO_HAVE_INDEXER
   std::vector<pc::Key> keys = typed("carte\r");
