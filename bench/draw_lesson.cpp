@@ -1,6 +1,7 @@
 // How long the DRAW lesson takes to draw, per mode, with no waits: every
 // statement is answered at once and pauses take no time, so what is left
-// is the text writes and the DRAW calls. And the animation of step 22 alone.
+// is the text writes and the DRAW calls; then the same on the Pc, text
+// painted into the pixels; and the animation of step 22 alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,9 +9,12 @@
 
 #include "drawdemo/drawdemo.h"
 #include "platform/draw.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
+#include "platform/scripted.h"
 
 namespace {
 
@@ -77,6 +81,25 @@ void lesson(benchmark::State& state) {
                  std::to_string(mode.mode));
 }
 BENCHMARK(lesson)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// The same lesson on the Pc itself, text cells painted into the pixels, on
+// the scripted device (its clock is a fake one: pauses cost nothing).
+void lessonOnPc(benchmark::State& state) {
+  const char* names[] = {"cga", "vga", "ega-mono", "hercules"};
+  const char* name = names[state.range(0)];
+  for (auto _ : state) {
+    pc::ScriptedDevice device;
+    pc::Pc machine(device);
+    machine.setAdapter(*pc::findAdapter(name));
+    for (int i = 0; i < 22; ++i) device.type(pc::keys::kReturn);
+    try {
+      drawdemo::runDrawdemo(machine, "");
+    } catch (const pc::ProgramExit&) {
+    }
+  }
+  state.SetLabel(name);
+}
+BENCHMARK(lessonOnPc)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // Step 22: twenty passes of erase, move down 5, redraw.
 void animation(benchmark::State& state) {
