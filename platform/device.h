@@ -29,6 +29,11 @@ class Device {
   virtual void sleepMs(int ms) = 0;
   // Leaves the display as it was found. Idempotent; also run on abnormal exits.
   virtual void restore() {}
+  // The text screen is about to lose what it shows: its top row scrolls
+  // away (a new line on the last row) or it is cleared. A device that keeps
+  // what was written, as a console log does, reads the screen now.
+  virtual void beforeScroll(const TextScreen& /*screen*/) {}
+  virtual void beforeClear(const TextScreen& /*screen*/) {}
 
   // --- Graphics. The defaults are those of a text-only display, on which
   // every graphics mode fails.

@@ -23,15 +23,26 @@ void Pc::present() {
   presented_ = screen_.generation();
 }
 
-void Pc::cls() { screen_.clear(); }
+void Pc::cls() {
+  if (!graphics_.on()) device_.beforeClear(screen_);
+  screen_.clear();
+}
 void Pc::locate(int row, int col) { screen_.setCursor(row, col); }
 int Pc::cursorRow() { return screen_.cursorRow(); }
 int Pc::cursorColumn() { return screen_.cursorColumn(); }
 void Pc::setColor(uint8_t a) { screen_.setColor(a); }
 uint8_t Pc::color() { return screen_.color(); }
 void Pc::print(std::string_view s) { screen_.write(s); }
-void Pc::newLine() { screen_.newLine(); }
-void Pc::fillToColumn(int col) { screen_.fillToColumn(col); }
+void Pc::newLine() {
+  if (screen_.cursorRow() == screen_.rows() && !graphics_.on()) device_.beforeScroll(screen_);
+  screen_.newLine();
+}
+void Pc::fillToColumn(int col) {
+  // From column col or beyond it takes a new line first.
+  if (screen_.cursorColumn() >= col && screen_.cursorRow() == screen_.rows() && !graphics_.on())
+    device_.beforeScroll(screen_);
+  screen_.fillToColumn(col);
+}
 
 void Pc::showCursor(bool v) { screen_.setCursorVisible(v); }
 
@@ -75,12 +86,16 @@ bool Pc::screenMode(int mode) {
       graphics_.selectText();
       device_.closeGraphics();
       presented_ = ~uint64_t{0};  // the device shows text again: all of it
+    } else {
+      device_.beforeClear(screen_);
     }
     screen_.setColumns(80);
     return true;
   }
   std::optional<ModeInfo> info = grantedMode(*adapter_, mode);
   if (!info || !device_.openGraphics(*info)) return false;
+  // The text device is about to lose the text screen to the graphics one.
+  if (!graphics_.on()) device_.beforeClear(screen_);
   graphics_.select(*info);
   screen_.setColumns(info->textColumns);  // clears the text cells and so the pixels
   draw_.modeSelected(*info);

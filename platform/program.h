@@ -48,6 +48,13 @@ struct WindowDevices {
 void setWindowDevices(const WindowDevices* devices);
 const WindowDevices* windowDevices();
 
+// The device a program runs on: the terminal for a full-screen program,
+// the console stream for a console tool (and the window where the options
+// or the lack of a terminal ask for it). nullptr, with a one-line reason in
+// *why, when none can be opened. runProgram uses it; the launcher calls it
+// once it knows what kind of module it runs.
+std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std::string* why);
+
 using ProgramMain = int (*)(Machine& machine, std::string_view commandTail);
 
 int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main);

@@ -33,16 +33,25 @@ void printHelp(const ProgramInfo& info) {
 }  // namespace
 
 std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std::string* why) {
-  // --- The window choice goes here: --window, and a full-screen program
-  // with no terminal, open the window device; from a terminal, a graphics
-  // mode may open a window beside it. Until then --window is refused.
+  // --- The window (platform/window.h), in the programs that link it.
+  const WindowDevices* window = windowDevices();
   if (options.display == Options::Display::kWindow) {
-    if (why) *why = "the window device is not built yet; use --terminal";
-    return nullptr;
+    if (!window) {
+      if (why) *why = "this program has no window device; use --terminal";
+      return nullptr;
+    }
+    return window->openWindow(why);
   }
   // --- The terminal and the console.
-  if (!fullScreen) return openStream();
-  return openTerminal(why);
+  std::unique_ptr<Device> text = fullScreen ? openTerminal(why) : openStream();
+  if (!text) {
+    // Started from a desktop, with no terminal: the window, if there is one.
+    if (fullScreen && window && options.display == Options::Display::kAuto)
+      if (std::unique_ptr<Device> w = window->openWindow(nullptr)) return w;
+    return nullptr;
+  }
+  // Text stays here; a graphics mode opens a window beside it.
+  return window ? window->withGraphicsWindow(std::move(text)) : std::move(text);
 }
 
 int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main) {
@@ -70,8 +79,7 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main)
   int status = 0;
   {
     Pc machine(*device);
-    // The emulated adapter is o.adapter (checked by parseOptions); the
-    // graphics side gives it to the machine here.
+    if (const Adapter* a = findAdapter(o.adapter)) machine.setAdapter(*a);
     try {
       status = main(machine, o.tail);
       machine.present();

@@ -135,8 +135,10 @@ void aspectFactors(int w, int h, int* sx, int* sy) {
 }
 
 // The beep: a quarter second of 800 Hz square wave queued on an SDL audio
-// device, which plays it while the program goes on. The device is paused
-// again once its queue runs dry, so it costs nothing between beeps.
+// device, which plays it while the program goes on. An open SDL device
+// keeps its thread running even when paused, so the device is closed once
+// the beep is over and opened again for the next: between beeps the
+// speaker costs nothing.
 class Speaker {
  public:
   ~Speaker() { close(); }
@@ -153,30 +155,37 @@ class Speaker {
     SDL_ClearQueuedAudio(dev_);
     SDL_QueueAudio(dev_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof(int16_t)));
     SDL_PauseAudioDevice(dev_, 0);
-    playing_ = true;
+    // The device's own buffer still plays after the queue is empty.
+    doneAt_ = SDL_GetTicks64() + kBeepMs + kTailMs;
     return true;
   }
-  // How long a wait may last before the device should be paused (-1: none).
-  int idleAfterMs() const { return playing_ ? kBeepMs + 50 : -1; }
+  // How long a wait may last before the device should be closed (-1: none).
+  int idleAfterMs() const {
+    if (!dev_) return -1;
+    const uint64_t now = SDL_GetTicks64();
+    return now >= doneAt_ ? 20 : static_cast<int>(doneAt_ - now);
+  }
   void settle() {
-    if (playing_ && SDL_GetQueuedAudioSize(dev_) == 0) {
-      SDL_PauseAudioDevice(dev_, 1);
-      playing_ = false;
+    if (dev_ && SDL_GetTicks64() >= doneAt_ && SDL_GetQueuedAudioSize(dev_) == 0) {
+      SDL_CloseAudioDevice(dev_);
+      dev_ = 0;
     }
   }
   void close() {
     if (dev_) SDL_CloseAudioDevice(dev_);
     if (inited_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     dev_ = 0;
-    inited_ = failed_ = playing_ = false;
+    inited_ = failed_ = false;
   }
 
  private:
   bool open() {
     if (dev_) return true;
     if (failed_) return false;
-    failed_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!inited_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failed_ = true;
+      return false;
+    }
     inited_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
@@ -184,19 +193,22 @@ class Speaker {
     want.channels = 1;
     want.samples = 1024;
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!dev_) return false;
-    failed_ = false;
-    return true;
+    failed_ = dev_ == 0;  // no output device: the beep goes elsewhere from now on
+    return dev_ != 0;
   }
 
+  static constexpr int kTailMs = 100;
   SDL_AudioDeviceID dev_ = 0;
-  bool inited_ = false, failed_ = false, playing_ = false;
+  uint64_t doneAt_ = 0;
+  bool inited_ = false, failed_ = false;
   std::vector<int16_t> samples_;
 };
 
 // Video is taken only from a real desktop: SDL's other drivers (KMS on a
-// console, offscreen) would make graphics appear where the user sees none.
+// console, offscreen) would make graphics appear where the user sees none,
+// or take the console away from the terminal.
 bool initVideo(std::string* why) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the terminal owns the signals
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -237,6 +249,14 @@ class WindowDevice : public Device {
     frame_ = renderTextScreen(screen);
     palette_ = textPalette();
     draw();
+  }
+
+  // A console log beside the window keeps what the program writes.
+  void beforeScroll(const TextScreen& screen) override {
+    if (text_) text_->beforeScroll(screen);
+  }
+  void beforeClear(const TextScreen& screen) override {
+    if (text_) text_->beforeClear(screen);
   }
 
   void presentGraphics(const GraphicsScreen& screen) override {
@@ -415,7 +435,7 @@ class WindowDevice : public Device {
   // -1: until one comes). Keys go into the keyboard buffer.
   void pump(int wait_ms) {
     const int idle = speaker_.idleAfterMs();
-    if (idle >= 0 && (wait_ms < 0 || wait_ms > idle)) wait_ms = idle;
+    if (idle > 0 && (wait_ms < 0 || wait_ms > idle)) wait_ms = idle;
     SDL_Event e;
     bool got = wait_ms == 0  ? SDL_PollEvent(&e)
                : wait_ms < 0 ? SDL_WaitEvent(&e)
@@ -521,5 +541,11 @@ void enableWindow() {
   static const WindowDevices kDevices = {&openWindow, &withGraphicsWindow};
   setWindowDevices(&kDevices);
 }
+
+// Linking platform_window is what offers the window to a program: it is an
+// object library, so this object is always linked in, and registers itself.
+namespace {
+const bool kRegistered = (enableWindow(), true);
+}  // namespace
 
 }  // namespace pc

@@ -11,8 +11,10 @@
 // from the wait it is in, so the runner restores everything as after the
 // program's own exit key.
 //
-// Only the programs that link platform_window get SDL; runProgram offers
-// the window once the program's main has called enableWindow().
+// Only the programs that link platform_window get SDL. Linking it is all a
+// program does: the library registers the two devices below with
+// setWindowDevices (program.h) as the program starts, and runProgram's
+// device choice then offers the window.
 #pragma once
 
 #include <memory>
@@ -31,8 +33,8 @@ std::unique_ptr<Device> openWindow(std::string* why);
 // Without a display every graphics mode fails, as on a text-only adapter.
 std::unique_ptr<Device> withGraphicsWindow(std::unique_ptr<Device> text);
 
-// Lets runProgram (and openDevice) use the two devices above: call it in
-// main before pc::runProgram.
+// Registers the two devices above with setWindowDevices; done on its own
+// at start, kept for programs that build their device choice by hand.
 void enableWindow();
 
 }  // namespace pc

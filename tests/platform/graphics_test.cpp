@@ -161,6 +161,31 @@ TEST(ModeSelection, ModeZeroGivesTextBackToTheDevice) {
   EXPECT_EQ(dev.lastFrame().rowText(1).substr(0, 4), "ecco");
 }
 
+// A console log beside the graphics window keeps the text written before a
+// graphics mode, and nothing of the text written on the graphics screen.
+TEST(ModeSelection, TheTextDeviceKeepsOnlyTheTextScreensOwnText) {
+  struct LogDevice : pc::ScriptedDevice {
+    std::vector<std::string> cleared;
+    void beforeClear(const pc::TextScreen& s) override { cleared.push_back(s.rowText(1)); }
+    void beforeScroll(const pc::TextScreen& s) override { cleared.push_back(s.rowText(1)); }
+  } dev;
+  pc::Pc m(dev);
+  m.printAt(1, 1, "prima");
+  ASSERT_TRUE(m.screenMode(9));
+  m.printAt(1, 1, "grafica");
+  m.cls();
+  m.locate(25, 1);
+  m.newLine();
+  ASSERT_TRUE(m.screenMode(12));
+  ASSERT_TRUE(m.screenMode(0));
+  ASSERT_EQ(dev.cleared.size(), 1u);
+  EXPECT_EQ(dev.cleared[0].substr(0, 5), "prima");
+  m.printAt(1, 1, "dopo");
+  ASSERT_TRUE(m.screenMode(0));
+  ASSERT_EQ(dev.cleared.size(), 2u);
+  EXPECT_EQ(dev.cleared[1].substr(0, 4), "dopo");
+}
+
 TEST(PixelRead, MinusOneJustOutsideEachEdge) {
   pc::ScriptedDevice dev;
   pc::Pc m(dev);

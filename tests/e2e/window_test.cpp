@@ -1,0 +1,369 @@
+// The window device for real, under Xvfb: a program opens its window, keys
+// come from xdotool as from a keyboard, F12 writes a screenshot that is
+// read back pixel by pixel (and, for text, cell by cell through the font),
+// the beep is recorded by SDL's disk audio driver, and closing the window
+// ends the program. Skipped when Xvfb or xdotool is missing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+#include "platform/png.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool haveTool(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string probePath() {
+  return std::string(NAVO_TEST_BIN_DIR) + "/window_probe";
+}
+std::string closerPath() {
+  return std::string(NAVO_TEST_BIN_DIR) + "/window_close";
+}
+
+// A child process with extra environment and its own folder; killed by its
+// id if still running at the end.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+        const std::string& dir, const std::string& errFile) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const std::string& e : env) {
+        auto eq = e.find('=');
+        if (eq == std::string::npos)
+          unsetenv(e.c_str());
+        else
+          setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+      }
+      if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+      int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) dup2(err, 2);
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !done_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status, or -1 if it has not ended within `limit`.
+  int wait(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG) == pid_) {
+        done_ = true;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool done_ = false;
+};
+
+// One Xvfb for the whole suite, on a display number it picks itself.
+class XServer {
+ public:
+  bool start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string num;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') num += c;
+    close(fds[0]);
+    if (num.empty()) return false;
+    display_ = ":" + num;
+    return true;
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+XServer* gServer = nullptr;
+
+// Runs a shell command on the test display; its standard output.
+std::string onDisplay(const std::string& cmd) {
+  std::string full = "DISPLAY=" + gServer->display() + " timeout 15 " + cmd + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(full.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// Waits until `path` is a complete PNG.
+bool waitForPng(const std::string& path, pc::RgbImage* img) {
+  for (int i = 0; i < 300; ++i) {
+    if (pc::readPng(path, img, nullptr)) return true;
+    std::this_thread::sleep_for(30ms);
+  }
+  return false;
+}
+
+// The text of a 640 x 400 screenshot, read back through the 8 x 16 font:
+// each cell becomes the byte whose glyph has exactly its lit pixels.
+std::vector<std::string> readText(const pc::RgbImage& img) {
+  const pc::Font& f = pc::font8x16();
+  std::vector<std::string> rows;
+  for (int row = 0; row < 25; ++row) {
+    std::string line;
+    for (int col = 0; col < 80; ++col) {
+      const pc::Rgb bg = img.at(col * 8, row * 16 + 15);  // bottom row: blank in these glyphs
+      std::vector<uint8_t> bits(16, 0);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (!(img.at(col * 8 + x, row * 16 + y) == bg)) bits[y] |= uint8_t(0x80 >> x);
+      char found = '?';
+      for (int pass = 0; pass < 2 && found == '?'; ++pass) {
+        for (int ch = pass ? 128 : 32; ch < (pass ? 256 : 127); ++ch) {
+          bool same = true;
+          for (int y = 0; y < 16 && same; ++y) same = f.row(uint8_t(ch), y) == bits[y];
+          if (same) {
+            found = static_cast<char>(ch);
+            break;
+          }
+        }
+      }
+      line += found;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    rows.push_back(pc::cp437ToUtf8(line));
+  }
+  return rows;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!haveTool("Xvfb") || !haveTool("xdotool")) return;
+    gServer = new XServer;
+    if (!gServer->start()) {
+      delete gServer;
+      gServer = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete gServer;
+    gServer = nullptr;
+  }
+
+  void SetUp() override {
+    if (!gServer) GTEST_SKIP() << "Xvfb or xdotool missing";
+    if (access(probePath().c_str(), X_OK) != 0) GTEST_SKIP() << "window_probe not built";
+  }
+
+  // Starts the probe in the temporary folder and waits for its window.
+  void startProbe() {
+    audio_ = dir_.path() + "/audio.raw";
+    probe_ = std::make_unique<Child>(
+        std::vector<std::string>{probePath()},
+        std::vector<std::string>{"DISPLAY=" + gServer->display(), "SDL_AUDIODRIVER=disk",
+                                 "SDL_DISKAUDIOFILE=" + audio_},
+        dir_.path(), dir_.path() + "/stderr.txt");
+    window_ = onDisplay("xdotool search --sync --onlyvisible --name '^window_probe$'");
+    window_ = window_.substr(0, window_.find('\n'));
+    ASSERT_FALSE(window_.empty()) << "no window appeared";
+    onDisplay("xdotool windowfocus --sync " + window_);
+  }
+  void keys(const std::string& names) { onDisplay("xdotool key --delay 30 " + names); }
+  // F12, then the screenshot it wrote.
+  pc::RgbImage screenshot() {
+    char name[32];
+    std::snprintf(name, sizeof name, "/window_probe-%03d.png", ++shots_);
+    keys("F12");
+    pc::RgbImage img;
+    EXPECT_TRUE(waitForPng(dir_.path() + name, &img)) << name;
+    return img;
+  }
+
+  testing_support::TempDir dir_;
+  std::unique_ptr<Child> probe_;
+  std::string window_, audio_;
+  int shots_ = 0;
+};
+
+TEST_F(WindowTest, TextScreenShowsTheFrameGlyphsAtItsOwnResolution) {
+  startProbe();
+  pc::RgbImage img = screenshot();
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 400);
+  std::vector<std::string> text = readText(img);
+  EXPECT_EQ(text[0], "╔═══════╗");
+  EXPECT_EQ(text[1], "║ PROVA ║");
+  EXPECT_EQ(text[2], "╚═══════╝");
+  // Light grey on black, the PC's normal colours.
+  EXPECT_EQ(img.at(0, 0), (pc::Rgb{0, 0, 0}));
+  std::set<std::tuple<int, int, int>> colours;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 72; ++x) colours.insert({img.at(x, y).r, img.at(x, y).g, img.at(x, y).b});
+  EXPECT_EQ(colours, (std::set<std::tuple<int, int, int>>{{0, 0, 0}, {0xAA, 0xAA, 0xAA}}));
+}
+
+TEST_F(WindowTest, KeysArriveAsPcCodes) {
+  startProbe();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"F1", "F1"},
+      {"F10", "F10"},
+      {"alt+F1", "Alt-F1"},
+      {"alt+F2", "Alt-F2"},
+      {"alt+F10", "Alt-F10"},
+      {"Home", "Home"},
+      {"Up", "Up"},
+      {"Down", "Down"},
+      {"Left", "Left"},
+      {"Right", "Right"},
+      {"Tab", "Tab"},
+      {"Return", "Return"},
+      {"BackSpace", "Backspace"},
+      {"x", "'x'"},
+      {"shift+x", "'X'"},
+      {"ctrl+a", "chr(1)"},
+      {"alt+x", "scan(45)"},
+      {"KP_Enter", "Return"},
+  };
+  std::string names;
+  for (auto& c : cases) names += c.first + " ";
+  keys(names);
+  std::vector<std::string> text = readText(screenshot());
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(text[4 + i], cases[i].second) << cases[i].first;
+  EXPECT_EQ(text[4 + cases.size()], "");  // nothing more: no key twice (text and key events)
+}
+
+TEST_F(WindowTest, BeepIsAQuarterSecondOf800Hz) {
+  startProbe();
+  keys("b");
+  // The recorded output: 16-bit mono at 44100 Hz.
+  std::vector<int16_t> samples;
+  for (int i = 0; i < 100 && samples.size() < 11025; ++i) {
+    std::ifstream in(audio_, std::ios::binary);
+    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    samples.assign(reinterpret_cast<const int16_t*>(raw.data()),
+                   reinterpret_cast<const int16_t*>(raw.data()) + raw.size() / 2);
+    std::this_thread::sleep_for(50ms);
+  }
+  size_t first = 0;
+  while (first < samples.size() && samples[first] == 0) ++first;
+  size_t last = samples.size();
+  while (last > first && samples[last - 1] == 0) --last;
+  ASSERT_GT(last, first) << "no sound recorded";
+  const double seconds = double(last - first) / 44100;
+  EXPECT_NEAR(seconds, 0.25, 0.01);
+  int flips = 0;
+  for (size_t i = first + 1; i < last; ++i) flips += (samples[i] > 0) != (samples[i - 1] > 0);
+  EXPECT_NEAR(flips / 2.0 / seconds, 800, 20);
+  // Once the beep is over the output is closed: nothing more is written.
+  std::this_thread::sleep_for(500ms);
+  struct stat before {};
+  stat(audio_.c_str(), &before);
+  std::this_thread::sleep_for(500ms);
+  struct stat after {};
+  stat(audio_.c_str(), &after);
+  EXPECT_EQ(after.st_size, before.st_size);
+}
+
+TEST_F(WindowTest, GraphicsModeIsShownAtItsOwnResolutionAndModeZeroComesBack) {
+  startProbe();
+  keys("g");
+  pc::RgbImage img = screenshot();
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 350);
+  // DRAW "BM0,0 C14 R100 D50": yellow along the top to x 100, then down.
+  std::set<std::pair<int, int>> lit, want;
+  for (int y = 0; y < 24 * 14; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (img.at(x, y) == (pc::Rgb{0xFF, 0xFF, 0x55}))
+        lit.insert({x, y});
+      else
+        EXPECT_EQ(img.at(x, y), (pc::Rgb{0, 0, 0})) << x << "," << y;
+  for (int x = 0; x <= 100; ++x) want.insert({x, 0});
+  for (int y = 1; y <= 50; ++y) want.insert({100, y});
+  EXPECT_EQ(lit, want);
+  keys("t");
+  img = screenshot();
+  EXPECT_EQ(img.height, 400);
+  EXPECT_EQ(readText(img)[1], "║ PROVA ║");
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgramNormally) {
+  startProbe();
+  ASSERT_EQ(access(closerPath().c_str(), X_OK), 0);
+  onDisplay(closerPath() + " " + window_);
+  EXPECT_EQ(probe_->wait(5s), 0);
+}
+
+TEST_F(WindowTest, EscEndsTheProgram) {
+  startProbe();
+  keys("Escape");
+  EXPECT_EQ(probe_->wait(5s), 0);
+}
+
+TEST(WindowWithoutDisplay, OpeningFailsWithAReason) {
+  if (access(probePath().c_str(), X_OK) != 0) GTEST_SKIP() << "window_probe not built";
+  testing_support::TempDir dir;
+  Child c({probePath()}, {"DISPLAY", "WAYLAND_DISPLAY"}, dir.path(), dir.path() + "/err");
+  EXPECT_EQ(c.wait(10s), 2);
+  std::ifstream in(dir.path() + "/err");
+  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(err.find("no display"), std::string::npos) << err;
+}
+
+}  // namespace
