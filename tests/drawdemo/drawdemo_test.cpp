@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <initializer_list>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -201,8 +201,7 @@ TEST(DrawdemoKeys, ReturnAtEndEndsTheProgramLikeEsc) {
 
 TEST(DrawdemoKeys, OtherKeysAtAWaitBeepAndTheWaitGoesOn) {
   DemoPc rig("vga");
-  rig.device
-      .type(pc::keys::f(1))
+  rig.device.type(pc::keys::f(1))
       .type(pc::keys::kUp)
       .type(pc::keys::kAltF10)
       .type(pc::Key::character('x'))
@@ -243,8 +242,7 @@ TEST(DrawdemoLesson, Step6BlanksTheDrawingAreaOnly) {
 
 TEST(DrawdemoNoGraphics, SaysSoAndWaitsForReturnAlone) {
   DemoPc rig("mda");
-  rig.device
-      .type(pc::keys::kEsc)
+  rig.device.type(pc::keys::kEsc)
       .type(pc::Key::character('x'))
       .type(pc::keys::f(2))
       .type(pc::keys::kReturn);
@@ -278,8 +276,7 @@ uint64_t pixelHash(const pc::Raster& r) {
 // "#" where any pixel is lit) to see what changed.
 std::string picture(const pc::Raster& r) {
   std::ostringstream out;
-  out << r.width() << "x" << r.height() << " " << std::hex << pixelHash(r)
-      << std::dec << "\n";
+  out << r.width() << "x" << r.height() << " " << std::hex << pixelHash(r) << std::dec << "\n";
   for (int by = 0; by < r.height(); by += 8) {
     std::string line;
     for (int bx = 0; bx < r.width(); bx += 8) {

@@ -105,9 +105,9 @@ TEST(GrafindMeasure, HalvingFindsTheLargestValidCoordinate) {
     int pixels, largest;
   };
   const Size sizes[] = {
-      {1, 0},       {2, 1},       {3, 2},       {200, 199},   {348, 347},   {640, 639},
-      {720, 719},   {1023, 1022}, {1024, 1023}, {1025, 1024}, {2047, 2046}, {2048, 2047},
-      {2049, 2047}, {5000, 2047},
+      {1, 0},       {2, 1},       {3, 2},       {200, 199},   {348, 347},
+      {640, 639},   {720, 719},   {1023, 1022}, {1024, 1023}, {1025, 1024},
+      {2047, 2046}, {2048, 2047}, {2049, 2047}, {5000, 2047},
   };
   for (const Size& s : sizes) {
     SCOPED_TRACE(s.pixels);
@@ -128,8 +128,8 @@ TEST(GrafindMeasure, EachModeOnTheScreenMeasuresItsOwnSize) {
     int mode, maxX, maxY;
   };
   const Mode modes[] = {
-      {"vga", 1, 319, 199},  {"vga", 2, 639, 199},      {"vga", 7, 319, 199},
-      {"vga", 8, 639, 199},  {"vga", 9, 639, 349},      {"vga", 11, 639, 479},
+      {"vga", 1, 319, 199},  {"vga", 2, 639, 199},       {"vga", 7, 319, 199},
+      {"vga", 8, 639, 199},  {"vga", 9, 639, 349},       {"vga", 11, 639, 479},
       {"vga", 12, 639, 479}, {"ega-mono", 10, 639, 349}, {"hercules", 2, 719, 347},
   };
   for (const Mode& m : modes) {
@@ -146,8 +146,7 @@ TEST(GrafindMeasure, EachModeOnTheScreenMeasuresItsOwnSize) {
 TEST(GrafindPrompt, OnlyReturnEndsAndKeysOfTheProbeAreDiscarded) {
   {
     ProbePc rig("ega");
-    rig.device
-        .type(pc::keys::kEsc)
+    rig.device.type(pc::keys::kEsc)
         .type(pc::Key::character('x'))
         .type(pc::keys::f(1))
         .type(pc::keys::kUp)
