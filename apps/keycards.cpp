@@ -1,6 +1,7 @@
 // keycards: the GW-BASIC reference KEYCARDS.TXT / KEYCARDS.IND of the current
 // folder, with a keyword search on Alt-F2.
 #include "keycards/keycards.h"
+
 #include "platform/program.h"
 
 int main(int argc, char** argv) {

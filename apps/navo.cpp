@@ -1,7 +1,8 @@
 // navo [NAME]: browses the hypertext NAME.TXT / NAME.IND (NAVO.TXT and
 // NAVO.IND when no name is given).
-#include "platform/program.h"
 #include "viewer/navo.h"
+
+#include "platform/program.h"
 
 int main(int argc, char** argv) {
   static const pc::ProgramInfo info{

@@ -4,6 +4,7 @@ namespace keycards {
 
 // As the reference lists them, by initial; the pair after the last entry
 // closes the list.
+// clang-format off
 const KeywordPair kKeywordList[] = {
     // A
     {"ABS()", 50}, {"ASC()", 51}, {"ATN()", 52}, {"AUTO", 53},
@@ -74,6 +75,7 @@ const KeywordPair kKeywordList[] = {
     {"WIDTH#", 235}, {"WINDOW", 236}, {"WINDOW SCREEN", 236}, {"WRITE", 237}, {"WRITE#", 238},
     {"", 0},
 };
+// clang-format on
 
 void loadKeywords(KeywordTable& table) {
   table.count = 0;

@@ -107,15 +107,32 @@ void Viewer::writeLine(std::string_view line) {
     writeClipped(line.substr(from, p - from), kCardLastColumn);
     if (p + 1 < line.size()) {
       switch (line[p + 1]) {
-        case 'I': machine_.setColor(pc::attr::kInverse); break;
-        case 'H': machine_.setColor(pc::attr::kHighlight); break;
-        case 'N': machine_.setColor(pc::attr::kNormal); break;
-        case 'A': writeClipped("\x18", kCardLastColumn); break;
-        case 'B': writeClipped("\x19", kCardLastColumn); break;
-        case 'S': writeClipped("\x1B", kCardLastColumn); break;
-        case 'D': writeClipped("\x1A", kCardLastColumn); break;
-        case '/': writeClipped("/", kCardLastColumn); break;
-        default: break;
+        case 'I':
+          machine_.setColor(pc::attr::kInverse);
+          break;
+        case 'H':
+          machine_.setColor(pc::attr::kHighlight);
+          break;
+        case 'N':
+          machine_.setColor(pc::attr::kNormal);
+          break;
+        case 'A':
+          writeClipped("\x18", kCardLastColumn);
+          break;
+        case 'B':
+          writeClipped("\x19", kCardLastColumn);
+          break;
+        case 'S':
+          writeClipped("\x1B", kCardLastColumn);
+          break;
+        case 'D':
+          writeClipped("\x1A", kCardLastColumn);
+          break;
+        case '/':
+          writeClipped("/", kCardLastColumn);
+          break;
+        default:
+          break;
       }
     }
     from = p + 2;
@@ -252,8 +269,8 @@ bool Viewer::start(std::string_view tail) {
   std::string base = config_.fixedBaseName;
   if (base.empty()) {
     size_t lead = tail.find_first_not_of(' ');
-    base = lead == std::string_view::npos ? config_.defaultBaseName
-                                          : std::string(tail.substr(lead));
+    base =
+        lead == std::string_view::npos ? config_.defaultBaseName : std::string(tail.substr(lead));
   }
 
   machine_.cls();

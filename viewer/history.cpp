@@ -13,8 +13,12 @@ int16_t History::moveTo(int q) {
   return card;
 }
 
-int16_t History::back() { return moveTo(position_ - 1 < 1 ? kEntries : position_ - 1); }
+int16_t History::back() {
+  return moveTo(position_ - 1 < 1 ? kEntries : position_ - 1);
+}
 
-int16_t History::forward() { return moveTo(position_ + 1 > kEntries ? 1 : position_ + 1); }
+int16_t History::forward() {
+  return moveTo(position_ + 1 > kEntries ? 1 : position_ + 1);
+}
 
 }  // namespace viewer

@@ -60,22 +60,50 @@ std::vector<LoadCase> loadCases() {
       {"beyond the index", kSmallText, kSmallIndex, 7, "La scheda 7 non esiste", {}},
       {"card 0", kSmallText, kSmallIndex, 0, "Errore in lettura indice scheda 0", {}},
       {"negative card", kSmallText, kSmallIndex, -3, "Errore in lettura indice scheda-3", {}},
-      {"byte before LF dropped whatever it is", "@ 1\r\nabcX\nde\r\n\n@\r\n",
-       indexRecord(5, 10), 1, "", {"abc", "de", ""}},
-      {"LF-only lines lose their last character", "@ 1\nabc\nxy\n@\n", indexRecord(4, 7), 1, "",
+      {"byte before LF dropped whatever it is",
+       "@ 1\r\nabcX\nde\r\n\n@\r\n",
+       indexRecord(5, 10),
+       1,
+       "",
+       {"abc", "de", ""}},
+      {"LF-only lines lose their last character",
+       "@ 1\nabc\nxy\n@\n",
+       indexRecord(4, 7),
+       1,
+       "",
        {"ab", "x"}},
-      {"last line without LF is not held", "@ 1\r\nAlpha\r\nrest", indexRecord(5, 11), 1, "",
+      {"last line without LF is not held",
+       "@ 1\r\nAlpha\r\nrest",
+       indexRecord(5, 11),
+       1,
+       "",
        {"Alpha"}},
-      {"NUL bytes stay in the line", std::string("@ 1\r\na\0b\r\n@\r\n", 13), indexRecord(5, 5),
-       1, "", {std::string("a\0b", 3)}},
+      {"NUL bytes stay in the line",
+       std::string("@ 1\r\na\0b\r\n@\r\n", 13),
+       indexRecord(5, 5),
+       1,
+       "",
+       {std::string("a\0b", 3)}},
       {"zero length is a card without lines", kSmallText, indexRecord(5, 0), 1, "", {}},
       {"negative length reads as an empty stretch", kSmallText, indexRecord(5, -200), 1, "", {}},
-      {"negative start is unreadable", kSmallText, indexRecord(-80, 10), 1,
-       "Errore in lettura dati scheda 1", {}},
-      {"stretch past the end of the text reads zeros", kSmallText, indexRecord(1000, 50), 1, "",
+      {"negative start is unreadable",
+       kSmallText,
+       indexRecord(-80, 10),
+       1,
+       "Errore in lettura dati scheda 1",
        {}},
-      {"index cut inside the start field", kSmallText, kSmallIndex.substr(0, 3), 1,
-       "La scheda 1 non esiste", {}},
+      {"stretch past the end of the text reads zeros",
+       kSmallText,
+       indexRecord(1000, 50),
+       1,
+       "",
+       {}},
+      {"index cut inside the start field",
+       kSmallText,
+       kSmallIndex.substr(0, 3),
+       1,
+       "La scheda 1 non esiste",
+       {}},
       {"index cut inside the length field", kSmallText, kSmallIndex.substr(0, 16), 3, "", {}},
   };
   // A stretch over many records, starting three bytes before a boundary.
@@ -88,8 +116,8 @@ std::vector<LoadCase> loadCases() {
   // read, past the end, and adds nothing.
   {
     std::string text = "@ 1\r\n" + numberedLines(5, 29);  // 5 + 5 * 31 = 160 bytes
-    cases.push_back({"ends on a boundary past the end of the file", text,
-                     indexRecord(5, 155), 1, "", numberedLineList(5, 29)});
+    cases.push_back({"ends on a boundary past the end of the file", text, indexRecord(5, 155), 1,
+                     "", numberedLineList(5, 29)});
   }
   // 40 lines: the first 35 are held, the load succeeds.
   {
@@ -100,8 +128,8 @@ std::vector<LoadCase> loadCases() {
   // A line of 300 characters is held in full.
   {
     std::string text = "@ 1\r\n" + std::string(300, 'w') + "\r\n@\r\n";
-    cases.push_back({"line over 255 characters", text, indexRecord(5, 302), 1, "",
-                     {std::string(300, 'w')}});
+    cases.push_back(
+        {"line over 255 characters", text, indexRecord(5, 302), 1, "", {std::string(300, 'w')}});
   }
   // Binary junk: whatever the bytes, only what the stretch holds is cut.
   {
@@ -109,8 +137,8 @@ std::vector<LoadCase> loadCases() {
     for (int i = 0; i < 256; ++i) junk.push_back(static_cast<char>(i));
     std::string text = "@ 1\r\n" + junk + "\r\n";
     std::string expectFirst = junk.substr(0, 9);  // byte 10 is the first LF, byte 9 dropped
-    cases.push_back({"binary bytes", text, indexRecord(5, 258), 1, "",
-                     {expectFirst, junk.substr(11)}});
+    cases.push_back(
+        {"binary bytes", text, indexRecord(5, 258), 1, "", {expectFirst, junk.substr(11)}});
   }
   return cases;
 }
@@ -192,12 +220,14 @@ TEST(ParseLinks, Table) {
       {"number ends at a letter", {"T", ":F1=12x"}, {{f(1), 12}}},
       {"no digit gives 0", {"T", ":F1=abc"}, {{f(1), 0}}},
       {"tab and sign", {"T", ":F1=\t-5 F2=+6"}, {{f(1), -5}, {f(2), 6}}},
-      {"outside 16 bits gives 0", {"T", ":F1=40000 F2=-32769 F3=32767 F4=-32768"},
+      {"outside 16 bits gives 0",
+       {"T", ":F1=40000 F2=-32769 F3=32767 F4=-32768"},
        {{f(1), 0}, {f(2), 0}, {f(3), 32767}, {f(4), -32768}}},
       {"a huge number gives 0", {"T", ":F1=99999999999999999999"}, {{f(1), 0}}},
       {"label inside a longer word", {"T", ":vedi XF1=3"}, {{f(1), 3}}},
       {"F10 is not F1", {"T", ":F10=9"}, {{f(10), 9}}},
-      {"every other kind", {"T", ":R=4 A=5 B=6 S=7 D=8"},
+      {"every other kind",
+       {"T", ":R=4 A=5 B=6 S=7 D=8"},
        {{kReturn, 4}, {kUp, 5}, {kDown, 6}, {kLeft, 7}, {kRight, 8}}},
       {"first occurrence in a line", {"T", ":F1=1 F1=2"}, {{f(1), 1}}},
       {"last line wins", {"T", ":F1=1", ":F1=2"}, {{f(1), 2}}},
@@ -208,7 +238,8 @@ TEST(ParseLinks, Table) {
         "vai F2=5", ":R=1"},
        {{f(2), 5}, {kReturn, 1}}},
       {"shown by position: a later plain line pushes a link line into view",
-       {"T", ":F1=4", "D=2"}, {{kRight, 2}}},
+       {"T", ":F1=4", "D=2"},
+       {{kRight, 2}}},
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -241,9 +272,8 @@ TEST(ParseLinks, KindsNotFoundKeepTheirTargetsButNotTheirKeys) {
 
 TEST(VisibleWidth, MarkupCodes) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"abc", 3},     {"/Ia/N", 1},    {"//", 1},       {"/x", 0},  {"/i", 0},
-      {"a/", 1},      {"/A/B/S/D", 4}, {"///", 1},      {"", 0},    {"/H[F1]/N", 4},
-      {"a//b", 3},    {"/I/", 0},
+      {"abc", 3},      {"/Ia/N", 1}, {"//", 1}, {"/x", 0},       {"/i", 0},   {"a/", 1},
+      {"/A/B/S/D", 4}, {"///", 1},   {"", 0},   {"/H[F1]/N", 4}, {"a//b", 3}, {"/I/", 0},
   };
   for (const auto& [line, width] : cases) EXPECT_EQ(viewer::visibleWidth(line), width) << line;
 }
@@ -259,8 +289,12 @@ TEST(MeasureCard, Frames) {
   sixteen[17] = std::string(30, 'w');
   const std::vector<Case> cases = {
       {"one line", {"Titolo"}, {35, 9, 44, 12}, 1, 6, 6},
-      {"five lines of width 40", {"T", std::string(40, 'a'), "b", "c", "d", ":F1=2"},
-       {18, 7, 61, 14}, 5, 40, 1},
+      {"five lines of width 40",
+       {"T", std::string(40, 'a'), "b", "c", "d", ":F1=2"},
+       {18, 7, 61, 14},
+       5,
+       40,
+       1},
       {"sixteen lines fill rows 4 to 22", sixteen, {23, 4, 56, 22}, 16, 30, 1},
       {"width 75 fills columns 1 to 79", {"T", std::string(75, 'a')}, {1, 8, 79, 12}, 2, 75, 1},
       {"wider than 75 stays 75", {"T", std::string(90, 'a')}, {1, 8, 79, 12}, 2, 75, 1},

@@ -53,8 +53,9 @@ int64_t SparseFile::readAt(uint64_t offset, void* buf, size_t n) {
   auto* out = static_cast<char*>(buf);
   for (size_t i = 0; i < got; ++i) {
     int64_t at = static_cast<int64_t>(offset + i) - at_;
-    out[i] = at >= 0 && at < static_cast<int64_t>(content_.size()) ? content_[static_cast<size_t>(at)]
-                                                                   : '\0';
+    out[i] = at >= 0 && at < static_cast<int64_t>(content_.size())
+                 ? content_[static_cast<size_t>(at)]
+                 : '\0';
   }
   return static_cast<int64_t>(got);
 }

@@ -8,7 +8,7 @@ namespace {
 TEST(History, EmptyEntriesRefuseBothWays) {
   viewer::History h;
   h.record(1);
-  EXPECT_EQ(h.back(), 0);  // entry 200
+  EXPECT_EQ(h.back(), 0);     // entry 200
   EXPECT_EQ(h.forward(), 0);  // entry 2
   EXPECT_EQ(h.position(), 1);
 }

@@ -1,12 +1,13 @@
 // NAVO on the scripted device: start-up, golden screens of the rendering,
 // the navigation pass, the history and the help card.
+#include "viewer/navo.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/screen.h"
 #include "tests/support/golden.h"
 #include "tests/support/tempdir.h"
 #include "tests/viewer/fixture.h"
-#include "viewer/navo.h"
 
 namespace {
 
@@ -69,15 +70,24 @@ TEST(NavoStartUp, FileNameMessages) {
   };
   const std::vector<Case> cases = {
       {"no argument opens NAVO", "", {}, " - Non trovo il file dati NAVO.TXT -  (premi Return):"},
-      {"case and path kept", "..\\dati\\MiXed", {},
+      {"case and path kept",
+       "..\\dati\\MiXed",
+       {},
        " - Non trovo il file dati ..\\dati\\MiXed.TXT -  (premi Return):"},
-      {"empty text file is missing", "", {{"NAVO.TXT", ""}, {"NAVO.IND", cards.index}},
+      {"empty text file is missing",
+       "",
+       {{"NAVO.TXT", ""}, {"NAVO.IND", cards.index}},
        " - Non trovo il file dati NAVO.TXT -  (premi Return):"},
-      {"text but no index", "", {{"NAVO.TXT", cards.text}},
+      {"text but no index",
+       "",
+       {{"NAVO.TXT", cards.text}},
        " - Non trovo il file indice NAVO.IND -  (premi Return):"},
-      {"empty index", "", {{"NAVO.TXT", cards.text}, {"NAVO.IND", ""}},
+      {"empty index",
+       "",
+       {{"NAVO.TXT", cards.text}, {"NAVO.IND", ""}},
        " - Non trovo il file indice NAVO.IND -  (premi Return):"},
-      {"index without card 1", "",
+      {"index without card 1",
+       "",
        {{"NAVO.TXT", cards.text}, {"NAVO.IND", std::string(12, '\0')}},
        " - La scheda 1 non esiste -  (premi Return):"},
   };
@@ -128,7 +138,7 @@ TEST(NavoStartUp, StartUpErrorEndsAfterReturnOnly) {
   Rig rig;
   rig.device.type(keys::kEsc).type(keys::f(1)).type(keys::kReturn);
   EXPECT_EQ(viewer::runNavo(*rig.pc, ""), 1);
-  EXPECT_EQ(rig.device.beeps(), 3);  // the error's own, then Esc and F1 refused
+  EXPECT_EQ(rig.device.beeps(), 3);          // the error's own, then Esc and F1 refused
   EXPECT_EQ(rowUtf8(rig.screen(), 24), "");  // the screen cleared at the end
   EXPECT_TRUE(rig.device.scriptDone());
 }
@@ -152,8 +162,8 @@ TEST(NavoRender, Goldens) {
       {"viewer_five_by_forty", five},
       {"viewer_sixteen_lines", sixteen},
       {"viewer_width_75", {"Larga", std::string(75, 'x'), "fine"}},
-      {"viewer_over_75", {"Troppo larga", std::string(70, 'a') + std::string(20, 'b') + "/Hz",
-                          "dopo"}},
+      {"viewer_over_75",
+       {"Troppo larga", std::string(70, 'a') + std::string(20, 'b') + "/Hz", "dopo"}},
       {"viewer_markup",
        {"/IMarkup/N", "normale /Hevidenza", "ancora evidenza", "fino a qui/N normale",
         "/iminuscolo /x nulla //barra", "frecce /A/B/S/D", "barra finale/"}},
@@ -283,8 +293,7 @@ TEST_F(NavoNavigation, RefusedKeysBeepAndTypedAheadKeysAreDropped) {
   pass({keys::f(1)});
   ASSERT_EQ(v->shownCard, 4);
   int before = rig.device.beeps();
-  pass({keys::f(1), keys::kReturn, keys::kUp, keys::kDown, keys::kLeft, keys::kRight,
-        keys::kHome});
+  pass({keys::f(1), keys::kReturn, keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kHome});
   EXPECT_EQ(rig.device.beeps(), before + 6);
   EXPECT_EQ(v->shownCard, 1);
 }
@@ -313,8 +322,8 @@ TEST_F(NavoNavigation, HelpCardLeavesEverythingAsBefore) {
   const std::vector<int> seen = entries(4);
   const int beeps = rig.device.beeps();
 
-  pass({keys::kAltF1, keys::kEsc, keys::kTab, keys::kHome, keys::kAltF10, keys::kAltF1,
-        keys::f(1), keys::kUp, keys::kLeft, keys::kReturn});
+  pass({keys::kAltF1, keys::kEsc, keys::kTab, keys::kHome, keys::kAltF10, keys::kAltF1, keys::f(1),
+        keys::kUp, keys::kLeft, keys::kReturn});
   EXPECT_EQ(rig.device.beeps(), beeps + 8);
   EXPECT_EQ(v->shownCard, 2);
   EXPECT_EQ(v->history.position(), position);
