@@ -1,6 +1,10 @@
 if(TARGET platform_run AND TARGET launcher)
   add_executable(launcher_app launcher.cpp)
   target_link_libraries(launcher_app PRIVATE launcher platform_run)
+  # The launcher holds every service a module may call: the window too.
+  if(TARGET platform_window)
+    target_link_libraries(launcher_app PRIVATE platform_window)
+  endif()
   target_compile_definitions(launcher_app PRIVATE NAVO_VERSION="${PROJECT_VERSION}")
   set_target_properties(launcher_app PROPERTIES OUTPUT_NAME launcher)
   install(TARGETS launcher_app RUNTIME DESTINATION bin)

@@ -13,8 +13,6 @@
 #include "platform/graphics.h"
 #include "platform/pc.h"
 #include "platform/program.h"
-#include "platform/stream.h"
-#include "platform/terminal.h"
 
 #ifndef NAVO_VERSION
 #define NAVO_VERSION "0"
@@ -51,11 +49,7 @@ class AppScreens : public launcher::Screens {
  private:
   void open(bool fullScreen) {
     std::string why;
-    if (fullScreen) {
-      device_ = pc::openTerminal(&why);
-    } else {
-      device_ = pc::openStream();
-    }
+    device_ = pc::openDevice(options_, fullScreen, &why);
     if (!device_) {
       std::fprintf(stderr, "%s: %s\n", kName, why.c_str());
       pc::endProgram(2);
@@ -114,11 +108,6 @@ int main(int argc, char** argv) {
     std::printf("%s (NAVO toolkit) %s\n", kName, NAVO_VERSION);
     return 0;
   }
-  if (o.display == pc::Options::Display::kWindow) {
-    std::fprintf(stderr, "%s: the window device is not built yet; use --terminal\n", kName);
-    return 2;
-  }
-
   int status = 0;
   AppScreens screens(o);
   try {

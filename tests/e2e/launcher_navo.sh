@@ -6,8 +6,8 @@
 #
 # usage: launcher_navo.sh BIN_DIR GUIDE_DIR   (exit 77: not built, skipped)
 set -euo pipefail
-bin=$1
-guide=$2
+bin=$(cd "$1" 2>/dev/null && pwd) || { echo "skipped: no folder $1"; exit 77; }
+guide=$(cd "$2" 2>/dev/null && pwd) || { echo "skipped: no folder $2"; exit 77; }
 for f in "$bin/launcher" "$bin/NAVO.RUX" "$guide/NAVO.TXT" "$guide/NAVO.IND"; do
   [ -e "$f" ] || { echo "skipped: $f is not built"; exit 77; }
 done

@@ -5,7 +5,7 @@
 #
 # usage: launcher_pipe.sh BIN_DIR   (exit 77: not built, skipped)
 set -uo pipefail
-bin=$1
+bin=$(cd "$1" 2>/dev/null && pwd) || { echo "skipped: no folder $1"; exit 77; }
 [ -x "$bin/launcher" ] || { echo "skipped: launcher is not built"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
