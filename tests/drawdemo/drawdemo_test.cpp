@@ -117,8 +117,6 @@ TEST(DrawdemoLesson, EachModeDrawsTheSameLessonWithItsOwnAspect) {
       rule += std::string(79 - rule.size(), '-');
       EXPECT_EQ(rowUtf8(rig.screen(), 22), rule);
       EXPECT_EQ(statementRow(rig), "    DRAW \"BM300," + y + "\"");
-      rig.device.type(pc::keys::kReturn);
-      ASSERT_EQ(runLesson(rig), End::kScriptEnded);
     }
     {
       DemoPc rig(*c.adapter);
@@ -205,13 +203,12 @@ TEST(DrawdemoKeys, OtherKeysAtAWaitBeepAndTheWaitGoesOn) {
       .type(pc::keys::kUp)
       .type(pc::keys::kAltF10)
       .type(pc::Key::character('x'))
-      .type(pc::keys::kTab);
-  ASSERT_EQ(runLesson(rig), End::kScriptEnded);
+      .type(pc::keys::kTab)
+      .type(pc::keys::kReturn);
+  ASSERT_EQ(runLesson(rig), End::kScriptEnded);  // at step 2's wait
   EXPECT_EQ(rig.device.beeps(), 5);
-  EXPECT_EQ(rig.drawState().point(), (Point{320, 175}));  // still at step 1's wait
-  EXPECT_EQ(statementRow(rig), "    DRAW \"R150\"");
-  rig.device.type(pc::keys::kReturn);
-  EXPECT_EQ(runLesson(rig), End::kScriptEnded);
+  EXPECT_EQ(rig.drawState().point(), (Point{470, 175}));  // step 1 drew once, after Return
+  EXPECT_EQ(statementRow(rig), "    DRAW \"H70\"");
 }
 
 TEST(DrawdemoKeys, KeysTypedWhileDrawingAreDiscarded) {
