@@ -3,6 +3,7 @@
 # NAVO.RUX comes from the launcher's module folder, shows card 1 of the
 # guide, and Alt-F10 ends it with the terminal as it was: the shell's own
 # screen back, the line settings unchanged, the module's exit status 0.
+# Then a missing module: the message waits for Return.
 #
 # usage: launcher_navo.sh BIN_DIR GUIDE_DIR   (exit 77: not built, skipped)
 set -euo pipefail
@@ -55,4 +56,15 @@ waitFor "FINE=0" 5
 screen | grep -qF "SEGNO-PRIMA" || { echo "FAIL: the shell's screen did not come back"; screen; exit 1; }
 for ((i = 0; i < 50; i++)); do [ -s "$work/after" ] && break; sleep 0.1; done
 cmp -s "$work/before" "$work/after" || { echo "FAIL: terminal settings changed"; exit 1; }
-echo "ok: card 1 ('$title') shown, Alt-F10 restored the terminal"
+
+# The launcher's own message, on the terminal's normal screen: other keys
+# leave it waiting, Return ends it with status 1 and the message stays.
+tmux -L "$sock" send-keys -t e2e "clear; '$bin/launcher' gioco; echo FINE=\$?" Enter
+waitFor "- Non trovo alcun file GIOCO.RUX -   (premi Return)" 5
+tmux -L "$sock" send-keys -t e2e x Escape
+sleep 0.3
+screen | grep -qF "FINE=" && { echo "FAIL: a key other than Return ended the wait"; exit 1; }
+tmux -L "$sock" send-keys -t e2e Enter
+waitFor "FINE=1" 5
+screen | grep -qF "GIOCO.RUX" || { echo "FAIL: the message did not stay"; exit 1; }
+echo "ok: card 1 ('$title') shown, Alt-F10 restored the terminal, the error waited for Return"
