@@ -237,19 +237,23 @@ TEST(DrawdemoLesson, Step6BlanksTheDrawingAreaOnly) {
   EXPECT_EQ(rig.drawState().point(), (Point{50, 120}));
 }
 
+// A text-only adapter, and a VGA with no display to show graphics on.
 TEST(DrawdemoNoGraphics, SaysSoAndWaitsForReturnAlone) {
-  DemoPc rig("mda");
-  rig.device.type(pc::keys::kEsc)
-      .type(pc::Key::character('x'))
-      .type(pc::keys::f(2))
-      .type(pc::keys::kReturn);
-  ASSERT_EQ(runLesson(rig), End::kReturned);
-  EXPECT_EQ(rig.mode(), 0);
-  EXPECT_FALSE(rig.device.graphicsOn());
-  EXPECT_EQ(rig.device.beeps(), 1);  // the notice's own beep, none for the keys
-  EXPECT_TRUE(rig.device.scriptDone());
-  EXPECT_GOLDEN(rig.screen(), "drawdemo_no_graphics");
-
+  for (bool display : {true, false}) {
+    SCOPED_TRACE(display ? "mda" : "vga without a display");
+    DemoPc rig(display ? "mda" : "vga");
+    if (!display) rig.device.noDisplay();
+    rig.device.type(pc::keys::kEsc)
+        .type(pc::Key::character('x'))
+        .type(pc::keys::f(2))
+        .type(pc::keys::kReturn);
+    ASSERT_EQ(runLesson(rig), End::kReturned);
+    EXPECT_EQ(rig.mode(), 0);
+    EXPECT_FALSE(rig.device.graphicsOn());
+    EXPECT_EQ(rig.device.beeps(), 1);  // the notice's own beep, none for the keys
+    EXPECT_TRUE(rig.device.scriptDone());
+    EXPECT_GOLDEN(rig.screen(), "drawdemo_no_graphics");
+  }
   DemoPc stopped("mda");
   stopped.device.type(pc::keys::kEsc);
   EXPECT_EQ(runLesson(stopped), End::kScriptEnded);  // Esc did not end it
