@@ -202,6 +202,7 @@ void KeyDecoder::decodeCsi(int mods) {
   }
   int params[4] = {0, 0, 0, 0};
   int count = 0;
+  bool marked = false;
   // Parameter bytes, then (rarely) intermediates, then the final byte. A
   // sequence cut short is dropped whole, as is one that names no key.
   for (; c >= 0; c = getByte(kEscDelayMs)) {
@@ -210,14 +211,14 @@ void KeyDecoder::decodeCsi(int mods) {
     } else if (c == ';') {
       ++count;
     } else if (c >= 0x3c && c <= 0x3f) {
-      // private markers ('<', '=', '>', '?'): nothing a key sends here
+      marked = true;  // '<', '=', '>', '?': a report or a mouse event, no key
     } else if (c == '$' || (c >= 0x40 && c <= 0x7e)) {
       break;
     } else if (c < 0x20 || c > 0x7e) {
       return;  // not part of a sequence: drop what came
     }
   }
-  if (c < 0) return;
+  if (c < 0 || marked) return;
   int m = mods | modifierBits(params[1]);
   if (c == '~' || c == '^' || c == '$' || c == '@') {
     // rxvt marks Ctrl, Shift and both with the final byte itself.

@@ -161,7 +161,7 @@ void TerminalDevice::draw(bool full) {
   if (rows_ < 24 || columns_ < TextScreen::kMaxColumns) {
     if (!noticeShown_) {
       out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-      out += kTooSmall;
+      out += std::string_view(kTooSmall).substr(0, static_cast<size_t>(std::max(columns_, 0)));
       noticeShown_ = true;
       shownValid_ = false;
       cursorRow_ = cursorCol_ = 0;

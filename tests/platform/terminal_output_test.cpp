@@ -1,0 +1,253 @@
+// The terminal device's output and keys, run on pipes and read back through
+// a small terminal emulator.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
+#include "tests/platform/terminal_vt.h"
+
+namespace {
+
+using testing_support::Vt;
+
+// The ANSI colour the PC colour number c shows as, foreground or background.
+int ansiColour(int c, bool background) {
+  static const int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return (background ? 40 : 30) + (c >= 8 ? 60 : 0) + kOrder[c & 7];
+}
+
+// A terminal device writing into a pipe and reading keys from another.
+class PipeTerminal {
+ public:
+  PipeTerminal(int rows, int columns, bool alternate = true) {
+    EXPECT_EQ(pipe(out_), 0);
+    EXPECT_EQ(pipe(in_), 0);
+    fcntl(out_[0], F_SETFL, O_NONBLOCK);
+    fcntl(out_[1], F_SETPIPE_SZ, 1 << 20);
+    pc::TerminalSetup s;
+    s.inFd = in_[0];
+    s.outFd = out_[1];
+    s.rows = rows;
+    s.columns = columns;
+    s.alternateScreen = alternate;
+    s.handleSignals = false;
+    device = std::make_unique<pc::TerminalDevice>(s);
+  }
+  ~PipeTerminal() {
+    device.reset();
+    for (int fd : {out_[0], out_[1], in_[0], in_[1]})
+      if (fd >= 0) close(fd);
+  }
+  // Everything written since the last call.
+  std::string take() {
+    std::string got;
+    char buf[65536];
+    for (ssize_t n; (n = read(out_[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    return got;
+  }
+  void typeBytes(const std::string& b) { ASSERT_EQ(write(in_[1], b.data(), b.size()), (ssize_t)b.size()); }
+  void closeKeyboard() {
+    close(in_[1]);
+    in_[1] = -1;
+  }
+
+  std::unique_ptr<pc::TerminalDevice> device;
+
+ private:
+  int out_[2] = {-1, -1};
+  int in_[2] = {-1, -1};
+};
+
+// Whether the emulated terminal shows the screen's rows 1..rows exactly.
+::testing::AssertionResult showsScreen(const Vt& vt, const pc::TextScreen& screen, int rows) {
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      const pc::Cell& want = screen.at(r, c);
+      const Vt::Cell& got = vt.at(r, c);
+      if (got.glyph != pc::glyphUtf8(want.ch) || got.fg != ansiColour(want.attr & 15, false) ||
+          got.bg != ansiColour(want.attr >> 4, true))
+        return ::testing::AssertionFailure()
+               << "cell " << r << "," << c << ": shows '" << got.glyph << "' " << got.fg << "/"
+               << got.bg << ", screen has byte " << int(want.ch) << " attr " << int(want.attr);
+    }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TerminalOutput, TakesAndGivesBackTheTerminal) {
+  for (bool alternate : {true, false}) {
+    SCOPED_TRACE(alternate ? "alternate screen" : "normal screen");
+    PipeTerminal t(25, 80, alternate);
+    Vt vt(25, 80);
+    vt.feed(t.take());
+    EXPECT_EQ(vt.alternate(), alternate);
+    EXPECT_FALSE(vt.autowrap());
+    EXPECT_TRUE(vt.metaSendsEscape());
+    EXPECT_FALSE(vt.cursorVisible());
+    t.device->restore();
+    vt.feed(t.take());
+    EXPECT_FALSE(vt.alternate());
+    EXPECT_TRUE(vt.autowrap());
+    EXPECT_FALSE(vt.metaSendsEscape());
+    EXPECT_TRUE(vt.cursorVisible());
+    EXPECT_EQ(vt.strays(), 0);
+    t.device->restore();  // a second time writes nothing
+    EXPECT_EQ(t.take(), "");
+  }
+}
+
+TEST(TerminalOutput, ColourPairsAsSgr) {
+  const struct {
+    uint8_t attr;
+    const char* sgr;
+  } cases[] = {
+      {0x07, "\x1b[37;40m"},  {0x70, "\x1b[30;47m"},  {0x0F, "\x1b[97;40m"},
+      {0x1E, "\x1b[93;44m"},  {0x4C, "\x1b[91;41m"},  {0xF0, "\x1b[30;107m"},
+      {0x8A, "\x1b[92;100m"}, {0x53, "\x1b[36;45m"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pc::sgrFor(c.attr), c.sgr) << "attr " << int(c.attr);
+}
+
+TEST(TerminalOutput, EveryByteShowsAsAGlyphNeverAControlCode) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string& g = pc::glyphUtf8(static_cast<uint8_t>(b));
+    ASSERT_FALSE(g.empty()) << b;
+    unsigned char first = static_cast<unsigned char>(g[0]);
+    EXPECT_FALSE(first < 0x20 || first == 0x7f) << "byte " << b;
+    EXPECT_FALSE(g.size() == 2 && first == 0xc2 && static_cast<unsigned char>(g[1]) < 0xa0)
+        << "byte " << b << " shows as a C1 control";
+    if (b >= 32 && b < 127) {
+      EXPECT_EQ(g, std::string(1, static_cast<char>(b)));
+    }
+  }
+  EXPECT_EQ(pc::glyphUtf8(0), " ");
+  EXPECT_EQ(pc::glyphUtf8(255), " ");
+  EXPECT_EQ(pc::glyphUtf8(1), "\u263A");    // ☺
+  EXPECT_EQ(pc::glyphUtf8(13), "\u266A");   // ♪
+  EXPECT_EQ(pc::glyphUtf8(27), "\u2190");   // ←
+  EXPECT_EQ(pc::glyphUtf8(127), "\u2302");  // ⌂
+  EXPECT_EQ(pc::glyphUtf8(201), "\u2554");  // ╔
+  EXPECT_EQ(pc::glyphUtf8(205), "\u2550");  // ═
+}
+
+TEST(TerminalOutput, FramesMatchTheScreenChangeAfterChange) {
+  PipeTerminal t(25, 80);
+  Vt vt(25, 80);
+  pc::TextScreen screen;
+  std::mt19937 rng(20260101);
+  for (int step = 0; step < 300; ++step) {
+    int changes = step % 10 == 0 ? 400 : 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < changes; ++i) {
+      // Mostly the three pairs, sometimes any attribute; every byte value.
+      static const uint8_t kPairs[] = {0x07, 0x70, 0x0F};
+      uint8_t a = rng() % 4 == 0 ? static_cast<uint8_t>(rng()) : kPairs[rng() % 3];
+      screen.set(1 + rng() % 25, 1 + rng() % 80, pc::Cell{static_cast<uint8_t>(rng()), a});
+    }
+    if (step % 7 == 0) screen.newLine();
+    screen.setCursor(1 + rng() % 25, 1 + rng() % 81);
+    screen.setCursorVisible(rng() % 2 == 0);
+    t.device->present(screen);
+    vt.feed(t.take());
+    ASSERT_TRUE(showsScreen(vt, screen, 25)) << "after step " << step;
+    ASSERT_EQ(vt.cursorVisible(), screen.cursorVisible()) << "after step " << step;
+    if (screen.cursorVisible()) {
+      ASSERT_EQ(vt.cursorRow(), screen.cursorRow());
+      ASSERT_EQ(vt.cursorColumn(), std::min(screen.cursorColumn(), 80));
+    }
+  }
+  EXPECT_EQ(vt.strays(), 0);
+}
+
+TEST(TerminalOutput, OnlyWhatChangedIsWritten) {
+  PipeTerminal t(25, 80);
+  pc::TextScreen screen;
+  screen.write("Sopra");
+  t.device->present(screen);
+  t.take();
+  t.device->present(screen);
+  EXPECT_EQ(t.take(), "") << "an unchanged frame";
+  screen.set(5, 10, pc::Cell{'X', pc::attr::kNormal});
+  t.device->present(screen);
+  EXPECT_EQ(t.take(), "\x1b[5;10HX");
+  screen.set(5, 11, pc::Cell{201, pc::attr::kInverse});
+  t.device->present(screen);
+  EXPECT_EQ(t.take(), "\x1b[30;47m\u2554") << "the next cell: no cursor move";
+}
+
+TEST(TerminalOutput, SizesOfTheTerminal) {
+  pc::TextScreen screen;
+  for (int r = 1; r <= 25; ++r) screen.set(r, 1, pc::Cell{static_cast<uint8_t>('A' + r - 1), 7});
+  const struct {
+    int rows, columns;
+    bool notice;
+    int shownRows;
+  } cases[] = {
+      {25, 80, false, 25}, {24, 80, false, 24}, {30, 100, false, 25},
+      {23, 80, true, 0},   {24, 79, true, 0},   {10, 40, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    PipeTerminal t(c.rows, c.columns);
+    Vt vt(c.rows, c.columns);
+    screen.setCursor(25, 2);
+    screen.setCursorVisible(true);
+    t.device->present(screen);
+    std::string out = t.take();
+    vt.feed(out);
+    if (c.notice) {
+      std::string notice = std::string(pc::TerminalDevice::kTooSmall).substr(0, c.columns);
+      while (notice.back() == ' ') notice.pop_back();
+      EXPECT_EQ(vt.rowText(1), notice);
+      EXPECT_EQ(vt.rowText(2), "");
+      EXPECT_FALSE(vt.cursorVisible());
+      // Enlarged: the whole screen comes back.
+      t.device->resize(25, 80);
+      Vt big(25, 80);
+      big.feed(out + t.take());
+      EXPECT_TRUE(showsScreen(big, screen, 25));
+      continue;
+    }
+    EXPECT_TRUE(showsScreen(vt, screen, c.shownRows));
+    EXPECT_EQ(out.find("\x1b[25;"), c.shownRows == 25 ? out.find("\x1b[25;") : std::string::npos)
+        << "row 25 written on a 24-row terminal";
+    // The cursor on row 25 cannot be shown on 24 rows.
+    EXPECT_EQ(vt.cursorVisible(), c.shownRows == 25);
+    for (int r = 1; r <= c.rows; ++r)
+      for (int col = 81; col <= c.columns; ++col) EXPECT_EQ(vt.at(r, col).glyph, " ");
+    for (int r = 26; r <= c.rows; ++r) EXPECT_EQ(vt.rowText(r), "");
+  }
+}
+
+TEST(TerminalOutput, BeepIsBel) {
+  PipeTerminal t(25, 80);
+  t.take();
+  t.device->beep();
+  EXPECT_EQ(t.take(), "\a");
+}
+
+TEST(TerminalKeys, KeysComeFromTheInputAndWaitDuringSleeps) {
+  PipeTerminal t(25, 80);
+  EXPECT_TRUE(t.device->nextKey(0).none());
+  t.typeBytes("\x1bOP\x1b[21;3~");
+  EXPECT_EQ(t.device->nextKey(-1), pc::keys::f(1));
+  EXPECT_EQ(t.device->nextKey(0), pc::keys::kAltF10);
+  t.typeBytes("a");
+  t.device->sleepMs(30);  // the key typed meanwhile stays in the buffer
+  EXPECT_EQ(t.device->nextKey(0), pc::Key::character('a'));
+  // Bytes that make no key do not end a wait early with nothing.
+  t.typeBytes("\x1b[200~b");
+  EXPECT_EQ(t.device->nextKey(1000), pc::Key::character('b'));
+}
+
+TEST(TerminalKeys, AKeyboardThatIsGoneEndsTheProgram) {
+  PipeTerminal t(25, 80);
+  t.closeKeyboard();
+  EXPECT_THROW(t.device->nextKey(-1), pc::ProgramExit);
+}
+
+}  // namespace

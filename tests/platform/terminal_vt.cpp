@@ -1,0 +1,123 @@
+#include "tests/platform/terminal_vt.h"
+
+#include <cstdlib>
+
+namespace testing_support {
+
+std::string Vt::rowText(int row) const {
+  std::string s;
+  for (int c = 1; c <= columns_; ++c) s += at(row, c).glyph;
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void Vt::put(const std::string& glyph) {
+  if (row_ >= 1 && row_ <= rows_ && col_ >= 1 && col_ <= columns_) {
+    Cell& c = grid_[(row_ - 1) * columns_ + (col_ - 1)];
+    c.glyph = glyph;
+    c.fg = fg_;
+    c.bg = bg_;
+  }
+  if (col_ < columns_) {
+    ++col_;
+  } else if (autowrap_) {
+    col_ = 1;
+    if (row_ < rows_) ++row_;
+  }
+}
+
+void Vt::sequence(const std::string& params, char final) {
+  bool priv = !params.empty() && params[0] == '?';
+  std::vector<int> p;
+  std::string cur;
+  for (char c : priv ? params.substr(1) : params) {
+    if (c == ';') {
+      p.push_back(cur.empty() ? 0 : std::atoi(cur.c_str()));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  p.push_back(cur.empty() ? 0 : std::atoi(cur.c_str()));
+  auto arg = [&](size_t i, int def) { return i < p.size() && p[i] > 0 ? p[i] : def; };
+  if (priv && (final == 'h' || final == 'l')) {
+    bool on = final == 'h';
+    for (int m : p) {
+      if (m == 1049) alternate_ = on;
+      else if (m == 7) autowrap_ = on;
+      else if (m == 25) cursorVisible_ = on;
+      else if (m == 1036) meta_ = on;
+      else ++strays_;
+    }
+    return;
+  }
+  switch (final) {
+    case 'H':
+      row_ = arg(0, 1);
+      col_ = arg(1, 1);
+      return;
+    case 'J':
+      if (p[0] != 2) ++strays_;
+      for (Cell& c : grid_) c = Cell{" ", fg_, bg_};
+      return;
+    case 'K':
+      for (int c = col_; c <= columns_; ++c)
+        if (row_ >= 1 && row_ <= rows_) grid_[(row_ - 1) * columns_ + (c - 1)] = Cell{" ", fg_, bg_};
+      return;
+    case 'm':
+      for (int v : p) {
+        if (v == 0) fg_ = bg_ = -1;
+        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg_ = v;
+        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg_ = v;
+        else ++strays_;
+      }
+      return;
+    default:
+      ++strays_;
+  }
+}
+
+void Vt::feed(const std::string& bytes) {
+  std::string in = pending_ + bytes;
+  pending_.clear();
+  size_t i = 0;
+  while (i < in.size()) {
+    unsigned char b = static_cast<unsigned char>(in[i]);
+    if (b == 0x1b) {
+      if (i + 1 >= in.size()) break;
+      if (in[i + 1] != '[') {
+        ++strays_;
+        i += 2;
+        continue;
+      }
+      size_t j = i + 2;
+      while (j < in.size() && !(in[j] >= 0x40 && in[j] <= 0x7e)) ++j;
+      if (j >= in.size()) break;
+      sequence(in.substr(i + 2, j - i - 2), in[j]);
+      i = j + 1;
+    } else if (b == '\r') {
+      col_ = 1;
+      ++i;
+    } else if (b == '\n') {
+      if (row_ < rows_) ++row_;
+      ++i;
+    } else if (b == '\a') {
+      ++bells_;
+      ++i;
+    } else if (b < 0x20 || b == 0x7f) {
+      ++strays_;
+      ++i;
+    } else {
+      size_t len = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
+      if (i + len > in.size()) break;
+      std::string glyph = in.substr(i, len);
+      // C1 controls in their UTF-8 form are control codes too.
+      if (len == 2 && b == 0xc2 && static_cast<unsigned char>(in[i + 1]) < 0xa0) ++strays_;
+      put(glyph);
+      i += len;
+    }
+  }
+  pending_ = in.substr(i);
+}
+
+}  // namespace testing_support
