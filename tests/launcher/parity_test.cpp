@@ -40,7 +40,8 @@ using Files = std::map<std::string, std::string>;
 struct Outcome {
   std::string seen;  // the screen at the program's last wait
   int frames = 0;
-  std::string screen;  // the screen it left
+  std::string screen;           // the screen it left
+  std::vector<uint8_t> pixels;  // and the graphics screen's
   int beeps = 0;
   int status = -1;
   bool scriptEnded = false;
@@ -76,6 +77,7 @@ Outcome play(const Files& files, const std::vector<pc::Key>& script, Start start
       o.scriptEnded = true;
     }
     o.screen = testing_support::renderScreen(machine.screen());
+    o.pixels = machine.graphics().raster().pixels();
   }
   o.seen = testing_support::renderScreen(device.lastFrame());
   o.frames = device.frames();
@@ -136,6 +138,8 @@ std::vector<Case> cases() {
 #endif
 #ifdef NAVO_HAVE_DRAWDEMO
   out.push_back({"DRAWDEMO", drawdemo::runDrawdemo, {}, {kReturn, kReturn, kEsc, kReturn}});
+  // Stopped halfway, with the figures of the first steps on the screen.
+  out.push_back({"DRAWDEMO", drawdemo::runDrawdemo, {}, {kReturn, kReturn, kReturn, kReturn}});
 #endif
 #ifdef NAVO_HAVE_GRAFIND
   out.push_back({"GRAFIND", grafind::runGrafind, {}, {kReturn, kReturn}});
@@ -160,6 +164,7 @@ TEST(ModuleParity, SameAsStandalone) {
     EXPECT_EQ(chained.status, alone.status);
     EXPECT_EQ(chained.scriptEnded, alone.scriptEnded);
     EXPECT_EQ(chained.files, alone.files);
+    EXPECT_TRUE(chained.pixels == alone.pixels) << "the graphics screens differ";
   }
 }
 
