@@ -5,18 +5,18 @@
 #   bench/indexer_speed.sh [BUILD_DIR]   (default: build)
 set -e
 build=${1:-build}
-indexer=$build/bin/indexer
+indexer=$(cd "$build" && pwd)/bin/indexer
 [ -x "$indexer" ] || { echo "no $indexer: build it first" >&2; exit 1; }
 runs=${RUNS:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# 2000 cards of about 8 KiB: a title, 115 lines of 70 characters, a link line.
+# 2000 cards of about 8 KiB (16 MiB in all): a title, 116 lines of 70 characters, a link line.
 awk 'BEGIN {
   line = "Riga di prova di una scheda, con testo che riempie la riga fino a 70.."
   for (c = 1; c <= 2000; c++) {
     printf "@ %d\r\n/H Scheda %d /N\r\n", c, c
-    for (i = 0; i < 115; i++) printf "%s\r\n", line
+    for (i = 0; i < 116; i++) printf "%s\r\n", line
     printf ":F1=%d R=1\r\n", (c % 2000) + 1
   }
   printf "@\r\n"

@@ -10,7 +10,7 @@ namespace {
 
 // Enough of a marker line for any number it can hold.
 constexpr size_t kMarkerKept = 4096;
-constexpr size_t kBlock = 1 << 20;
+constexpr size_t kBlock = 1 << 17;
 
 }  // namespace
 
@@ -21,6 +21,17 @@ bool CardScanner::feed(std::string_view bytes) {
   const char* ctrlZ = static_cast<const char*>(std::memchr(p, kCtrlZ, bytes.size()));
   if (ctrlZ) end = ctrlZ;
   while (p < end) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    // Most lines are ordinary, whole in the block and well formed: count them and go on.
+    if (!inLine_ && lf && *p != '@') {
+      auto len = static_cast<int64_t>(lf - p);
+      if (len > 0 && lf[-1] == '\r' && len - 1 <= kLongestLine) {
+        ++lineNumber_;
+        offset_ += len + 1;
+        p = lf + 1;
+        continue;
+      }
+    }
     if (!inLine_) {
       inLine_ = true;
       ++lineNumber_;
@@ -30,7 +41,6 @@ bool CardScanner::feed(std::string_view bytes) {
       markerText_.clear();
       lastWasCr_ = false;
     }
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     const char* stop = lf ? lf : end;
     auto len = static_cast<size_t>(stop - p);
     if (marker_ && markerText_.size() < kMarkerKept)
