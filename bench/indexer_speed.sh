@@ -35,7 +35,7 @@ best() {  # best time in ms of "$@", run $runs times
   echo "$b"
 }
 run_wc() { wc -l "$work/BENCH.TXT" | cat > /dev/null; }
-run_indexer() { (cd "$work" && "$indexer" BENCH < /dev/null | cat > /dev/null); }
+run_indexer() { "$indexer" "$work/BENCH" < /dev/null | cat > /dev/null; }
 
 run_indexer  # warm the page cache and check it works
 [ -s "$work/BENCH.IND" ] || { echo "the indexer wrote no index" >&2; exit 1; }
