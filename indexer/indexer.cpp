@@ -1,6 +1,7 @@
 #include "indexer/indexer.h"
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -148,6 +149,13 @@ class Indexer : public cards::ScanListener {
     m_.newLine();
     m_.print("Scrittura file indice '" + indexName + "'...");
     m_.newLine();
+
+    // "indexer CARTE.IND" would put the index in place of the text it came from.
+    std::error_code ec;
+    if (std::filesystem::equivalent(pc::hostPath(fileName_), pc::hostPath(indexName), ec)) {
+      reportMessage("Il file indice " + indexName + " \x8a il file di testo stesso: non lo scrivo");
+      return;
+    }
 
     // Written aside and renamed over the old index only once complete.
     std::string temporary = indexName + ".tmp";

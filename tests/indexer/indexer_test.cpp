@@ -289,6 +289,17 @@ TEST(Indexer, ParentFolderNameReadsAndWritesThere) {
   EXPECT_EQ(hex(dir.read("CARTE.IND")), hex(indexOf({{1, 5, 16}, {3, 26, 7}})));
 }
 
+TEST(Indexer, TextNamedAsItsOwnIndexIsNotOverwritten) {
+  TempDir dir;
+  dir.write("carte.ind", kProva);
+  auto o = runIndexerIn(dir.path(), "CARTE.IND");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.messages(),
+            std::vector<std::string>{
+                "Il file indice CARTE.IND \xC3\xA8 il file di testo stesso: non lo scrivo"});
+  EXPECT_EQ(dir.read("carte.ind"), kProva);
+}
+
 TEST(Indexer, MissingTextIsReportedAndWritesNothing) {
   TempDir dir;
   auto o = runIndexerIn(dir.path(), "DIR");
