@@ -1,6 +1,10 @@
 if(TARGET platform_run AND TARGET keycards)
   add_executable(keycards_app keycards.cpp)
   target_link_libraries(keycards_app PRIVATE keycards platform_run)
+  # --window shows the cards in a window where the window device is built.
+  if(TARGET platform_window)
+    target_link_libraries(keycards_app PRIVATE platform_window)
+  endif()
   set_target_properties(keycards_app PROPERTIES OUTPUT_NAME keycards)
   install(TARGETS keycards_app RUNTIME DESTINATION bin)
 endif()

@@ -1,6 +1,10 @@
 if(TARGET platform_run AND TARGET viewer)
   add_executable(navo_app navo.cpp)
   target_link_libraries(navo_app PRIVATE viewer platform_run)
+  # --window shows the cards in a window where the window device is built.
+  if(TARGET platform_window)
+    target_link_libraries(navo_app PRIVATE platform_window)
+  endif()
   set_target_properties(navo_app PROPERTIES OUTPUT_NAME navo)
   install(TARGETS navo_app RUNTIME DESTINATION bin)
 endif()

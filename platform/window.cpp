@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -134,6 +136,29 @@ void aspectFactors(int w, int h, int* sx, int* sy) {
   *sy = h <= 200 ? 2 : 1;
 }
 
+// Standard error sent to /dev/null for as long as it lives.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 // The beep: a quarter second of 800 Hz square wave queued on an SDL audio
 // device, which plays it while the program goes on. An open SDL device
 // keeps its thread running even when paused, so the device is closed once
@@ -182,6 +207,9 @@ class Speaker {
   bool open() {
     if (dev_) return true;
     if (failed_) return false;
+    // The sound libraries under SDL report a missing sound card on standard
+    // error, which may be the terminal showing the program's text screen.
+    QuietStderr quiet;
     if (!inited_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       failed_ = true;
       return false;
@@ -212,6 +240,9 @@ bool initVideo(std::string* why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the terminal owns the signals
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Display libraries that find no display say so on standard error, which
+  // may be the terminal or the console log of the program.
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (why) *why = std::string("no display for a window (") + SDL_GetError() + ")";
     return false;

@@ -163,6 +163,10 @@ bool waitForPng(const std::string& path, pc::RgbImage* img) {
 std::vector<std::string> readText(const pc::RgbImage& img) {
   const pc::Font& f = pc::font8x16();
   std::vector<std::string> rows;
+  if (img.width != 640 || img.height != 400) {
+    ADD_FAILURE() << "not a text screen: " << img.width << " x " << img.height;
+    return std::vector<std::string>(25, "(no picture)");
+  }
   for (int row = 0; row < 25; ++row) {
     std::string line;
     for (int col = 0; col < 80; ++col) {
@@ -210,33 +214,50 @@ class WindowTest : public ::testing::Test {
     if (access(probePath().c_str(), X_OK) != 0) GTEST_SKIP() << "window_probe not built";
   }
 
-  // Starts the probe in the temporary folder and waits for its window.
-  void startProbe() {
+  // Starts a program in the temporary folder and waits for its window,
+  // which is titled with the program's name.
+  void start(const std::string& path, const std::vector<std::string>& args = {}) {
+    name_ = path.substr(path.rfind('/') + 1);
     audio_ = dir_.path() + "/audio.raw";
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
     probe_ = std::make_unique<Child>(
-        std::vector<std::string>{probePath()},
+        argv,
         std::vector<std::string>{"DISPLAY=" + gServer->display(), "SDL_AUDIODRIVER=disk",
                                  "SDL_DISKAUDIOFILE=" + audio_},
         dir_.path(), dir_.path() + "/stderr.txt");
-    window_ = onDisplay("xdotool search --sync --onlyvisible --name '^window_probe$'");
+    window_ = onDisplay("xdotool search --sync --onlyvisible --name '^" + name_ + "$'");
     window_ = window_.substr(0, window_.find('\n'));
     ASSERT_FALSE(window_.empty()) << "no window appeared";
     onDisplay("xdotool windowfocus --sync " + window_);
   }
+  void startProbe() { start(probePath()); }
   void keys(const std::string& names) { onDisplay("xdotool key --delay 30 " + names); }
   // F12, then the screenshot it wrote.
   pc::RgbImage screenshot() {
-    char name[32];
-    std::snprintf(name, sizeof name, "/window_probe-%03d.png", ++shots_);
+    char name[64];
+    std::snprintf(name, sizeof name, "/%s-%03d.png", name_.c_str(), ++shots_);
     keys("F12");
     pc::RgbImage img;
     EXPECT_TRUE(waitForPng(dir_.path() + name, &img)) << name;
     return img;
   }
+  // The 16-bit mono samples recorded so far, once at least `want` are there.
+  std::vector<int16_t> recorded(size_t want) {
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 100 && samples.size() < want; ++i) {
+      std::ifstream in(audio_, std::ios::binary);
+      std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      samples.assign(reinterpret_cast<const int16_t*>(raw.data()),
+                     reinterpret_cast<const int16_t*>(raw.data()) + raw.size() / 2);
+      std::this_thread::sleep_for(50ms);
+    }
+    return samples;
+  }
 
   testing_support::TempDir dir_;
   std::unique_ptr<Child> probe_;
-  std::string window_, audio_;
+  std::string name_, window_, audio_;
   int shots_ = 0;
 };
 
@@ -292,14 +313,7 @@ TEST_F(WindowTest, BeepIsAQuarterSecondOf800Hz) {
   startProbe();
   keys("b");
   // The recorded output: 16-bit mono at 44100 Hz.
-  std::vector<int16_t> samples;
-  for (int i = 0; i < 100 && samples.size() < 11025; ++i) {
-    std::ifstream in(audio_, std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    samples.assign(reinterpret_cast<const int16_t*>(raw.data()),
-                   reinterpret_cast<const int16_t*>(raw.data()) + raw.size() / 2);
-    std::this_thread::sleep_for(50ms);
-  }
+  std::vector<int16_t> samples = recorded(11025);
   size_t first = 0;
   while (first < samples.size() && samples[first] == 0) ++first;
   size_t last = samples.size();
@@ -353,6 +367,54 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramNormally) {
 TEST_F(WindowTest, EscEndsTheProgram) {
   startProbe();
   keys("Escape");
+  EXPECT_EQ(probe_->wait(5s), 0);
+}
+
+// NAVO itself with --window: its guide in a window that looks like the PC's
+// text screen, its keys, its beep at a key the card does not take, and
+// Alt-F10 ending it.
+TEST_F(WindowTest, NavoShowsTheGuideInAWindow) {
+  const std::string bin = NAVO_BIN_DIR;
+  const std::string guide = std::string(NAVO_BIN_DIR) + "/../hypertexts/NAVO.TXT";
+  if (access((bin + "/navo").c_str(), X_OK) != 0 || access((bin + "/indexer").c_str(), X_OK) != 0 ||
+      access(guide.c_str(), R_OK) != 0)
+    GTEST_SKIP() << "navo, the indexer or the guide not built";
+  {
+    std::ifstream in(guide, std::ios::binary);
+    dir_.write("NAVO.TXT",
+               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+  ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && '" + bin +
+                         "/indexer' NAVO.TXT </dev/null >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  start(bin + "/navo", {"--window"});
+  // The card: a double-line frame, read back cell by cell.
+  std::vector<std::string> card = readText(screenshot());
+  int top = -1, bottom = -1;
+  for (int r = 0; r < 25; ++r) {
+    const std::string& t = card[r];
+    if (t.find("╔") != std::string::npos && t.find("╗") != std::string::npos) {
+      if (top < 0) top = r;
+    }
+    if (t.find("╚") != std::string::npos && t.find("╝") != std::string::npos) bottom = r;
+  }
+  ASSERT_GE(top, 0) << card[0];
+  ASSERT_GT(bottom, top);
+  EXPECT_NE(card[top].find("═══"), std::string::npos);
+  // Alt-F1: the help card, then Return back to the same card.
+  keys("alt+F1");
+  std::vector<std::string> help = readText(screenshot());
+  EXPECT_NE(help, card);
+  keys("Return");
+  EXPECT_EQ(readText(screenshot()), card);
+  // A key no card takes: a beep.
+  keys("z");
+  std::vector<int16_t> samples = recorded(11025);
+  int loud = 0;
+  for (int16_t v : samples) loud += v != 0;
+  EXPECT_NEAR(loud, 11025, 300);
+  keys("alt+F10");
   EXPECT_EQ(probe_->wait(5s), 0);
 }
 
