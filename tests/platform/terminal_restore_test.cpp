@@ -1,0 +1,181 @@
+// The terminal is given back as it was found on every way out: the device
+// runs in a child process on a pseudo-terminal, which then ends each way a
+// program can end; the parent checks the terminal's mode and the last bytes
+// the child wrote.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/terminal.h"
+
+namespace {
+
+bool sameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class Pty {
+ public:
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave, 0);
+    tcgetattr(slave, &original);
+  }
+  ~Pty() {
+    close(slave);
+    close(master);
+  }
+  termios mode() const {
+    termios t{};
+    tcgetattr(slave, &t);
+    return t;
+  }
+  // Reads what the child writes until `done` holds or timeout_ms passes.
+  void readUntil(const std::function<bool()>& done, int timeout_ms = 5000) {
+    for (int waited = 0; waited < timeout_ms && !done(); waited += 10) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
+        char buf[4096];
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) output.append(buf, n);
+      }
+    }
+  }
+
+  int master = -1, slave = -1;
+  termios original{};
+  std::string output;
+};
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// In the child: a terminal device on the pty, a frame shown, then `end`.
+[[noreturn]] void child(int slave, const std::function<void(pc::TerminalDevice&)>& end) {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);  // the signals that dump core must leave no files
+  pc::TerminalSetup s;
+  s.inFd = slave;
+  s.outFd = slave;
+  s.rows = 25;
+  s.columns = 80;
+  // Never destroyed: only the way out under test may give the terminal back.
+  pc::TerminalDevice* device = new pc::TerminalDevice(s);
+  pc::TextScreen screen;
+  screen.write("pronto");
+  device->present(screen);
+  end(*device);
+  _exit(0);
+}
+
+TEST(TerminalRestore, RawModeWhileRunningAndTheSameModeAfter) {
+  Pty pty;
+  pc::TerminalSetup s;
+  s.inFd = pty.slave;
+  s.outFd = pty.slave;
+  s.rows = 25;
+  s.columns = 80;
+  s.handleSignals = false;
+  {
+    pc::TerminalDevice device(s);
+    termios raw = pty.mode();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "keys one by one, not echoed";
+    EXPECT_NE(raw.c_lflag & ISIG, 0u) << "Ctrl-C still interrupts";
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    device.restore();
+    EXPECT_TRUE(sameMode(pty.mode(), pty.original));
+  }
+  EXPECT_TRUE(sameMode(pty.mode(), pty.original)) << "destroying after restore changes nothing";
+}
+
+TEST(TerminalRestore, EveryWayOut) {
+  const std::string leave = pc::TerminalDevice::leaveBytes(true);
+  const struct {
+    const char* what;
+    std::function<void(pc::TerminalDevice&)> end;
+    int signal;  // 0: a normal exit with status 3
+  } cases[] = {
+      {"SIGINT", [](pc::TerminalDevice&) { raise(SIGINT); }, SIGINT},
+      {"SIGTERM", [](pc::TerminalDevice&) { raise(SIGTERM); }, SIGTERM},
+      {"SIGHUP", [](pc::TerminalDevice&) { raise(SIGHUP); }, SIGHUP},
+      {"SIGQUIT", [](pc::TerminalDevice&) { raise(SIGQUIT); }, SIGQUIT},
+      {"SIGABRT", [](pc::TerminalDevice&) { abort(); }, SIGABRT},
+      {"SIGSEGV", [](pc::TerminalDevice&) { raise(SIGSEGV); }, SIGSEGV},
+      {"SIGBUS", [](pc::TerminalDevice&) { raise(SIGBUS); }, SIGBUS},
+      {"SIGFPE", [](pc::TerminalDevice&) { raise(SIGFPE); }, SIGFPE},
+      {"SIGILL", [](pc::TerminalDevice&) { raise(SIGILL); }, SIGILL},
+      {"SIGPIPE", [](pc::TerminalDevice&) { raise(SIGPIPE); }, SIGPIPE},
+      {"std::terminate", [](pc::TerminalDevice&) { std::terminate(); }, SIGABRT},
+      {"exit() without restore", [](pc::TerminalDevice&) { exit(3); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) child(pty.slave, c.end);
+    int status = 0;
+    pty.readUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    pty.readUntil([] { return false; }, 50);  // the last bytes
+    if (c.signal) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+      EXPECT_EQ(WTERMSIG(status), c.signal) << "the signal raised again with its default action";
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 3);
+    }
+    EXPECT_NE(pty.output.find("pronto"), std::string::npos);
+    EXPECT_TRUE(endsWith(pty.output, leave)) << "the screen given back last";
+    EXPECT_TRUE(sameMode(pty.mode(), pty.original));
+  }
+}
+
+TEST(TerminalRestore, CtrlZLeavesTheScreenAndContinueComesBack) {
+  Pty pty;
+  const std::string leave = pc::TerminalDevice::leaveBytes(true);
+  const std::string enter = pc::TerminalDevice::enterBytes(true);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    child(pty.slave, [](pc::TerminalDevice& device) {
+      raise(SIGTSTP);
+      device.nextKey(100);  // back: the wait redraws everything
+      device.restore();
+    });
+  }
+  int status = 0;
+  pty.readUntil([&] { return waitpid(pid, &status, WNOHANG | WUNTRACED) == pid; });
+  ASSERT_TRUE(WIFSTOPPED(status));
+  pty.readUntil([] { return false; }, 50);
+  EXPECT_TRUE(endsWith(pty.output, leave));
+  EXPECT_TRUE(sameMode(pty.mode(), pty.original)) << "the shell gets its terminal back";
+  pty.output.clear();
+  kill(pid, SIGCONT);
+  pty.readUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  pty.readUntil([] { return false; }, 50);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(pty.output.find(enter), 0u) << "the screen taken again on SIGCONT";
+  EXPECT_NE(pty.output.find("pronto"), std::string::npos) << "and drawn again whole";
+  EXPECT_TRUE(endsWith(pty.output, leave));
+  EXPECT_TRUE(sameMode(pty.mode(), pty.original));
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The stream device of the console tools, driven through a Pc as the
+// programs drive it, on pipes: plain lines to a file or pipe, the live row
+// on a terminal, keys from standard input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/stream.h"
+#include "tests/platform/terminal_vt.h"
+
+namespace {
+
+class PipeStream {
+ public:
+  explicit PipeStream(bool toTerminal, const std::string& input = "", bool closeInput = true) {
+    EXPECT_EQ(pipe(out_), 0);
+    EXPECT_EQ(pipe(in_), 0);
+    fcntl(out_[0], F_SETFL, O_NONBLOCK);
+    fcntl(out_[1], F_SETPIPE_SZ, 1 << 20);
+    if (!input.empty()) {
+      EXPECT_EQ(write(in_[1], input.data(), input.size()), (ssize_t)input.size());
+    }
+    if (closeInput) {
+      close(in_[1]);
+      in_[1] = -1;
+    }
+    pc::StreamSetup s;
+    s.inFd = in_[0];
+    s.outFd = out_[1];
+    s.toTerminal = toTerminal;
+    s.handleSignals = false;
+    device = std::make_unique<pc::StreamDevice>(s);
+  }
+  ~PipeStream() {
+    device.reset();
+    for (int fd : {out_[0], out_[1], in_[0], in_[1]})
+      if (fd >= 0) close(fd);
+  }
+  std::string take() {
+    std::string got;
+    char buf[65536];
+    for (ssize_t n; (n = read(out_[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    return got;
+  }
+  // Runs a program on a Pc over the device, as runProgram does, and gives
+  // back everything the device wrote.
+  std::string run(const std::function<void(pc::Machine&)>& program) {
+    {
+      pc::Pc machine(*device);
+      program(machine);
+      machine.present();
+    }
+    device->restore();
+    return take();
+  }
+
+  std::unique_ptr<pc::StreamDevice> device;
+
+ private:
+  int out_[2] = {-1, -1};
+  int in_[2] = {-1, -1};
+};
+
+std::string numbered(int from, int to) {
+  std::string s;
+  for (int i = from; i <= to; ++i) s += "riga " + std::to_string(i) + "\n";
+  return s;
+}
+
+TEST(StreamOutput, PlainLinesOnAPipe) {
+  const struct {
+    const char* what;
+    std::function<void(pc::Machine&)> program;
+    std::string want;
+  } cases[] = {
+      {"lines and an unfinished last row",
+       [](pc::Machine& m) {
+         m.print("abc");
+         m.newLine();
+         m.print("def");
+       },
+       "abc\ndef\n"},
+      {"trailing blanks cut, glyphs as UTF-8",
+       [](pc::Machine& m) {
+         m.print("\x01 citt\x85   ");
+         m.newLine();
+       },
+       "\u263A citt\u00E0\n"},
+      {"a locate further down leaves empty lines",
+       [](pc::Machine& m) {
+         m.print("x");
+         m.locate(4, 3);
+         m.print("y");
+         m.newLine();
+       },
+       "x\n\n\n  y\n"},
+      {"rows that scroll away are kept",
+       [](pc::Machine& m) {
+         for (int i = 1; i <= 40; ++i) {
+           m.print("riga " + std::to_string(i));
+           m.newLine();
+         }
+       },
+       numbered(1, 40)},
+      {"fill to column on the last row scrolls too",
+       [](pc::Machine& m) {
+         for (int i = 1; i <= 30; ++i) {
+           m.print("riga");
+           m.fillToColumn(3);
+           m.print(std::to_string(i));
+         }
+       },
+       [] {
+         std::string s = "riga\n";
+         for (int i = 1; i < 30; ++i) s += "  " + std::to_string(i) + "riga\n";
+         return s + "  30\n";
+       }()},
+      {"a clear starts a fresh page and erases nothing",
+       [](pc::Machine& m) {
+         m.print("prima");
+         m.newLine();
+         m.locate(3, 1);
+         m.print("sotto");
+         m.locate(1, 7);
+         m.cls();
+         m.print("dopo");
+       },
+       "prima\n\nsotto\ndopo\n"},
+      {"colours set and waits made: still no escape code",
+       [](pc::Machine& m) {
+         m.setColor(pc::attr::kInverse);
+         m.print("- errore -");
+         m.beep();
+         m.setColor(pc::attr::kNormal);
+         m.newLine();
+         m.print("Nome: ");
+         m.inkey();
+         m.print("x");
+       },
+       "- errore -\nNome: x\n"},
+      {"a clear with nothing written puts out nothing",
+       [](pc::Machine& m) {
+         m.cls();
+         m.locate(1, 9);
+         m.cls();
+       },
+       ""},
+      {"a new line alone is an empty line",
+       [](pc::Machine& m) {
+         m.cls();
+         m.newLine();
+       },
+       "\n"},
+  };
+  for (const auto& c : cases) {
+    PipeStream s(false);
+    EXPECT_EQ(s.run(c.program), c.want) << c.what;
+  }
+}
+
+TEST(StreamKeys, StandardInputBytes) {
+  PipeStream s(false, "ab\r\nc\nd\r\xc3\xa8\xe2\x82\xac");
+  std::string got;
+  for (int i = 0; i < 9; ++i) got += pc::keyName(s.device->nextKey(-1)) + " ";
+  EXPECT_EQ(got, "'a' 'b' Return 'c' Return 'd' Return chr(138) '?' ");
+  // Past the end: nothing waiting, and a wait is answered with Return, then
+  // once with nothing, so prompts and loops that empty the keyboard both end.
+  EXPECT_TRUE(s.device->nextKey(0).none());
+  EXPECT_EQ(s.device->nextKey(-1), pc::keys::kReturn);
+  EXPECT_TRUE(s.device->nextKey(-1).none());
+  EXPECT_EQ(s.device->nextKey(55), pc::keys::kReturn);
+}
+
+TEST(StreamKeys, APromptOnAnEmptyInputEnds) {
+  PipeStream s(false);
+  std::string name = "unset";
+  std::string out = s.run([&](pc::Machine& m) {
+    m.print("Nome: ");
+    name = m.readLine();
+    m.flushKeys();
+    m.print("fatto");
+  });
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(out, "Nome:\nfatto\n");
+}
+
+// Lines as a terminal shows them at the end: the live row is rewritten in
+// place, so only the vt's grid tells whether the result is right.
+TEST(StreamOnTerminal, TheUnfinishedRowIsShownAndRewritten) {
+  PipeStream s(true, "ab\x08x\r", false);
+  std::string shownBeforeReturn;
+  std::string out;
+  {
+    pc::Pc machine(*s.device);
+    machine.print("Nome: ");
+    machine.present();
+    shownBeforeReturn = s.take();
+    std::string name = machine.readLine();
+    machine.setColor(pc::attr::kInverse);
+    machine.print("- " + name + " -");
+    machine.setColor(pc::attr::kNormal);
+    machine.newLine();
+    machine.print("fine");
+    machine.present();
+  }
+  s.device->restore();
+  out = s.take();
+  testing_support::Vt prompt(5, 80);
+  prompt.feed(shownBeforeReturn);
+  EXPECT_EQ(prompt.rowText(1), "Nome:") << "the prompt is seen before Return";
+  EXPECT_EQ(prompt.cursorColumn(), 7) << "the cursor after the prompt's blank";
+
+  testing_support::Vt vt(5, 80);
+  vt.feed(shownBeforeReturn + out);
+  EXPECT_EQ(vt.rowText(1), "Nome: ax");
+  EXPECT_EQ(vt.rowText(2), "- ax -");
+  EXPECT_EQ(vt.at(2, 1).bg, 47) << "inverse colours on a terminal";
+  EXPECT_EQ(vt.rowText(3), "fine");
+  EXPECT_EQ(vt.at(3, 1).bg, -1) << "normal text in the terminal's own colours";
+  EXPECT_EQ(vt.cursorRow(), 4) << "the last row is finished at the end";
+  EXPECT_EQ(vt.strays(), 0);
+  EXPECT_FALSE(vt.metaSendsEscape());
+}
+
+TEST(StreamOnTerminal, BeepOnlyOnATerminal) {
+  for (bool tty : {true, false}) {
+    PipeStream s(tty);
+    s.take();
+    s.device->beep();
+    EXPECT_EQ(s.take(), tty ? "\a" : "") << (tty ? "terminal" : "pipe");
+  }
+}
+
+}  // namespace
