@@ -1,12 +1,14 @@
-// A run that cannot write its index leaves the old one byte for byte and
-// says so, with a non-zero result.
+// A run that cannot read its text or write its index leaves the old index
+// byte for byte and says so, with a non-zero result.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "tests/indexer/indexer_run.h"
@@ -66,6 +68,44 @@ TEST(IndexerWriteFailure, ReadOnlyFolderKeepsTheOldIndex) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.messages(),
             std::vector<std::string>{"Non riesco ad aprire il file indice CARTE.IND"});
+  EXPECT_EQ(dir.read("CARTE.IND"), kOldIndex);
+}
+
+// Text files whose reads fail once the first `good` bytes have been read.
+class FailingReads : public pc::HostFiles {
+ public:
+  explicit FailingReads(uint64_t good) : good_(good) {}
+  std::unique_ptr<pc::File> open(std::string_view name, pc::OpenMode mode) override {
+    auto file = pc::HostFiles::open(name, mode);
+    if (!file || mode != pc::OpenMode::kRead) return file;
+    return std::make_unique<Failing>(std::move(file), good_);
+  }
+
+ private:
+  struct Failing : pc::File {
+    Failing(std::unique_ptr<pc::File> f, uint64_t good) : f_(std::move(f)), good_(good) {}
+    int64_t size() override { return f_->size(); }
+    int64_t readAt(uint64_t offset, void* buf, size_t n) override {
+      return offset >= good_ ? -1 : f_->readAt(offset, buf, n);
+    }
+    bool write(const void* buf, size_t n) override { return f_->write(buf, n); }
+    bool close() override { return f_->close(); }
+    std::unique_ptr<pc::File> f_;
+    uint64_t good_;
+  };
+  uint64_t good_;
+};
+
+TEST(IndexerReadFailure, ReadErrorStopsTheScanAndKeepsTheOldIndex) {
+  TempDir dir;
+  std::string text = "@ 1\r\nA\r\n@ 2\r\n";
+  while (text.size() < 400000) text += std::string(98, 'x') + "\r\n";
+  dir.write("CARTE.TXT", text + "@\r\n");
+  dir.write("CARTE.IND", kOldIndex);
+  auto o = runIndexerIn(dir.path(), "CARTE", {}, std::make_unique<FailingReads>(1));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.messages(), std::vector<std::string>{"Errore di lettura del file CARTE.TXT"});
+  EXPECT_EQ(std::count(o.rows.begin(), o.rows.end(), "Scrittura file indice 'CARTE.IND'..."), 0);
   EXPECT_EQ(dir.read("CARTE.IND"), kOldIndex);
 }
 
