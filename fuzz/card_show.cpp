@@ -33,7 +33,8 @@ class Bytes : public pc::File {
 
 class TwoFiles : public pc::Files {
  public:
-  TwoFiles(std::string text, std::string index) : text_(std::move(text)), index_(std::move(index)) {}
+  TwoFiles(std::string text, std::string index)
+      : text_(std::move(text)), index_(std::move(index)) {}
   std::unique_ptr<pc::File> open(std::string_view name, pc::OpenMode) override {
     if (name == "NAVO.TXT") return std::make_unique<Bytes>(text_);
     if (name == "NAVO.IND") return std::make_unique<Bytes>(index_);

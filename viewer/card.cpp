@@ -106,11 +106,7 @@ KeySet parseLinks(Card& card) {
       card.targets[i] = linkNumber(std::string_view(line).substr(at + kLinkKinds[i].label.size()));
     }
   }
-  // In link-kind order, whatever order the lines gave them in.
-  KeySet ordered;
-  for (const LinkKind& kind : kLinkKinds)
-    if (contains(keys, kind.key)) ordered.push_back(kind.key);
-  return ordered;
+  return keys;
 }
 
 int visibleWidth(std::string_view line) {

@@ -42,7 +42,7 @@ struct Card {
   std::array<int16_t, kLinkKindCount> targets{};  // kept from card to card
 };
 
-// The keys the shown card allows, in link-kind order.
+// The keys the shown card allows.
 using KeySet = std::vector<pc::Key>;
 inline bool contains(const KeySet& set, pc::Key k) {
   for (pc::Key s : set)

@@ -10,7 +10,9 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+std::string quoted(const std::string& path) {
+  return "'" + path + "'";
+}
 
 void writeCards(const TempDir& dir, const std::string& base,
                 const std::vector<viewer_test::CardSpec>& cards) {
@@ -22,8 +24,8 @@ void writeCards(const TempDir& dir, const std::string& base,
 // Which of the fixture's card titles the screen shows.
 std::vector<std::string> titlesOn(const std::string& screen) {
   std::vector<std::string> out;
-  for (const char* t : {"Scheda-Uno", "Scheda-Due", "Scheda-Tre", "Scheda-Quattro",
-                        "Scheda-Cinque", "- Aiuto! -"})
+  for (const char* t :
+       {"Scheda-Uno", "Scheda-Due", "Scheda-Tre", "Scheda-Quattro", "Scheda-Cinque", "- Aiuto! -"})
     if (screen.find(t) != std::string::npos) out.push_back(t);
   return out;
 }
@@ -61,10 +63,10 @@ TEST(NavoE2e, WalkWithEveryKindOfKey) {
   EXPECT_TRUE(t.alternateOn());
 
   const std::vector<std::pair<std::string, std::string>> walk = {
-      {"F1", "Scheda-Due"},        {"Enter", "Scheda-Uno"},  {"Right", "Scheda-Tre"},
-      {"Down", "Scheda-Cinque"},   {"Escape", "Scheda-Tre"}, {"Escape", "Scheda-Uno"},
-      {"Tab", "Scheda-Tre"},       {"Home", "Scheda-Uno"},   {"Up", "Scheda-Quattro"},
-      {"M-F1", "- Aiuto! -"},      {"Escape", "- Aiuto! -"}, {"Enter", "Scheda-Quattro"},
+      {"F1", "Scheda-Due"},      {"Enter", "Scheda-Uno"},  {"Right", "Scheda-Tre"},
+      {"Down", "Scheda-Cinque"}, {"Escape", "Scheda-Tre"}, {"Escape", "Scheda-Uno"},
+      {"Tab", "Scheda-Tre"},     {"Home", "Scheda-Uno"},   {"Up", "Scheda-Quattro"},
+      {"M-F1", "- Aiuto! -"},    {"Escape", "- Aiuto! -"}, {"Enter", "Scheda-Quattro"},
   };
   for (const auto& [key, title] : walk) {
     SCOPED_TRACE(key + " -> " + title);
