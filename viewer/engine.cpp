@@ -181,6 +181,12 @@ void Viewer::showHelp() {
   shownCard = 0;
 }
 
+const ViewerConfig::ExtraKey* Viewer::extraKeyFor(pc::Key key) const {
+  for (const auto& extra : config_.extraKeys)
+    if (extra.key == key) return &extra;
+  return nullptr;
+}
+
 void Viewer::navigationPass() {
   KeySet allowed = cardKeys;
   allowed.insert(allowed.end(), fixedKeys_.begin(), fixedKeys_.end());
@@ -199,28 +205,19 @@ void Viewer::navigationPass() {
     recordFlag = true;
   } else if (key == pc::keys::kAltF1) {
     showHelp();
-  } else {
-    bool handled = false;
-    for (const auto& extra : config_.extraKeys) {
-      if (extra.key == key) {
-        extra.action(*this);
-        handled = true;
-        break;
-      }
-    }
-    if (handled) {
-    } else if (key == pc::keys::kAltF10) {
-      quitFlag = true;
-    } else if (key == pc::keys::kEsc || key == pc::keys::kTab) {
-      int16_t seen = key == pc::keys::kEsc ? history.back() : history.forward();
-      if (seen == 0)
-        machine_.beep();
-      else
-        wantedCard = seen;
-    } else if (key == pc::keys::kHome) {
-      wantedCard = 1;
-      recordFlag = true;
-    }
+  } else if (const ViewerConfig::ExtraKey* extra = extraKeyFor(key)) {
+    extra->action(*this);
+  } else if (key == pc::keys::kAltF10) {
+    quitFlag = true;
+  } else if (key == pc::keys::kEsc || key == pc::keys::kTab) {
+    int16_t seen = key == pc::keys::kEsc ? history.back() : history.forward();
+    if (seen == 0)
+      machine_.beep();
+    else
+      wantedCard = seen;
+  } else if (key == pc::keys::kHome) {
+    wantedCard = 1;
+    recordFlag = true;
   }
 
   errorText.clear();

@@ -99,6 +99,7 @@ class Viewer {
   Rect cardRect;
 
  private:
+  const ViewerConfig::ExtraKey* extraKeyFor(pc::Key key) const;
   void clearCard();
   void blank(const Rect& r);
   void drawCard(const Rect& frame);
