@@ -130,10 +130,18 @@ Key pcKeyFor(const SDL_Keysym& k) {
 }
 
 // How a screen of w x h pixels is stretched to look as on a PC monitor: a
-// 320-pixel row doubled across, a 200-line screen doubled down.
+// 320-pixel row doubled across, and each row repeated the whole number of
+// times that brings the picture nearest to the monitor's 4:3 (twice for the
+// 200-line modes and the 348 lines of a Hercules card, once for 350, 400
+// and 480 lines).
 void aspectFactors(int w, int h, int* sx, int* sy) {
   *sx = w <= 320 ? 2 : 1;
-  *sy = h <= 200 ? 2 : 1;
+  *sy = 1;
+  double best = 1e9;
+  for (int k = 1; k <= 3; ++k) {
+    const double off = std::fabs(std::log(double(w * *sx) / (double(h) * k) / (4.0 / 3.0)));
+    if (off < best) best = off, *sy = k;
+  }
 }
 
 // Standard error sent to /dev/null for as long as it lives.
@@ -393,6 +401,8 @@ class WindowDevice : public Device {
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
     SDL_StartTextInput();
+    lastLw_ = lw, lastLh_ = lh;
+    draw();  // black, not whatever the window held, until the first frame
     return true;
   }
 
@@ -423,11 +433,18 @@ class WindowDevice : public Device {
     return std::max(k, 1);
   }
 
-  // A new screen size: the window follows it at the factor in use.
+  // A new screen size: the window follows it at the factor in use, which
+  // the user may have changed by resizing the window.
   void fitWindow() {
     int lw, lh;
     logicalSize(&lw, &lh);
     if (lw == lastLw_ && lh == lastLh_) return;
+    if (lastLw_ > 0) {
+      int ww, wh;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      scale_ = std::max(1, std::min(ww / lastLw_, wh / lastLh_));
+    }
+    scale_ = std::min(scale_, startScale(lw, lh));  // and never past the desktop
     lastLw_ = lw, lastLh_ = lh;
     SDL_SetWindowSize(window_, lw * scale_, lh * scale_);
   }

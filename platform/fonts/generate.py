@@ -256,6 +256,10 @@ def main():
     ap.add_argument("--check", action="store_true")
     ap.add_argument("--show", nargs=2, metavar=("SIZE", "BYTE"))
     args = ap.parse_args()
+    missing = [f[2] for f in FONTS if not os.path.exists(os.path.join(FONT_DIR, f[2]))]
+    if missing:
+        print("source fonts not installed (xfonts-terminus, xfonts-base): %s" % ", ".join(missing))
+        return 77  # a test runner's "skipped"
     stale = False
     for width, height, source, name, what in FONTS:
         size = "%dx%d" % (width, height)

@@ -136,6 +136,14 @@ class XServer {
 
 XServer* gServer = nullptr;
 
+// Under the sanitizers, the display and sound libraries that SDL loads (and
+// unloads) keep a few allocations to the end, where LeakSanitizer would
+// report them as the program's: the window programs run without leak checks.
+std::string childAsanOptions() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+}
+
 // Runs a shell command on the test display; its standard output.
 std::string onDisplay(const std::string& cmd) {
   std::string full = "DISPLAY=" + gServer->display() + " timeout 15 " + cmd + " 2>/dev/null";
@@ -224,7 +232,7 @@ class WindowTest : public ::testing::Test {
     probe_ = std::make_unique<Child>(
         argv,
         std::vector<std::string>{"DISPLAY=" + gServer->display(), "SDL_AUDIODRIVER=disk",
-                                 "SDL_DISKAUDIOFILE=" + audio_},
+                                 "SDL_DISKAUDIOFILE=" + audio_, childAsanOptions()},
         dir_.path(), dir_.path() + "/stderr.txt");
     window_ = onDisplay("xdotool search --sync --onlyvisible --name '^" + name_ + "$'");
     window_ = window_.substr(0, window_.find('\n'));
