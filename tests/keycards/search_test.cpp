@@ -13,7 +13,9 @@ namespace {
 using viewer_test::Rig;
 namespace keys = pc::keys;
 
-pc::Key ch(char c) { return pc::Key::character(static_cast<uint8_t>(c)); }
+pc::Key ch(char c) {
+  return pc::Key::character(static_cast<uint8_t>(c));
+}
 
 // Row 24 from column 3, trailing blanks removed (CP437).
 std::string statusText(const pc::TextScreen& s) {
@@ -33,14 +35,18 @@ TEST(ReadKeywordText, Field) {
   std::vector<pc::Key> thirtyOne(31, ch('q'));
   const std::vector<FieldCase> cases = {
       {"small letters become capitals", {ch('p'), ch('r'), ch('i'), ch('n'), ch('t')}, "PRINT", 0},
-      {"every search character", {ch('A'), ch(' '), ch('$'), ch('#'), ch('('), ch(')'), ch('z')},
-       "A $#()Z", 0},
+      {"every search character",
+       {ch('A'), ch(' '), ch('$'), ch('#'), ch('('), ch(')'), ch('z')},
+       "A $#()Z",
+       0},
       {"the 31st character beeps", thirtyOne, std::string(30, 'Q'), 1},
       {"backspace on an empty field beeps", {keys::kBackspace, ch('a')}, "A", 1},
       {"backspace takes the last one back", {ch('a'), ch('b'), keys::kBackspace, ch('c')}, "AC", 0},
-      {"refused keys", {keys::kEsc, keys::kTab, keys::kUp, keys::kLeft, keys::f(1), keys::kAltF2,
-                        ch('1'), ch('0'), ch('.'), ch('-'), ch('\x82')},
-       "", 11},
+      {"refused keys",
+       {keys::kEsc, keys::kTab, keys::kUp, keys::kLeft, keys::f(1), keys::kAltF2, ch('1'), ch('0'),
+        ch('.'), ch('-'), ch('\x82')},
+       "",
+       11},
       {"nothing typed", {}, "", 0},
   };
   for (const FieldCase& c : cases) {
@@ -162,8 +168,7 @@ TEST_F(Keycards, NotFoundShowsTheMessageThenAnEmptyFieldAgain) {
   start();
   mark();
   // Return on the message, then the prompt again with an empty field.
-  search("X", {keys::kReturn, ch('p'), ch('r'), ch('i'), ch('n'), ch('t'), ch(' '),
-               keys::kReturn});
+  search("X", {keys::kReturn, ch('p'), ch('r'), ch('i'), ch('n'), ch('t'), ch(' '), keys::kReturn});
   EXPECT_EQ(v->shownCard, 179);
   EXPECT_EQ(v->history.entry(2), 179);
 }
@@ -197,8 +202,8 @@ TEST_F(Keycards, FixedKeysOnACardWithoutLinks) {
   search("print using");
   ASSERT_EQ(v->shownCard, 179);
   int beeps = rig.device.beeps();
-  rig.device.type({keys::f(1), keys::kReturn, keys::kLeft, keys::kRight, keys::kUp,
-                   keys::kDown, keys::kAltF2});
+  rig.device.type(
+      {keys::f(1), keys::kReturn, keys::kLeft, keys::kRight, keys::kUp, keys::kDown, keys::kAltF2});
   rig.device.type(keys::kReturn);  // empty field
   v->navigationPass();
   EXPECT_EQ(rig.device.beeps(), beeps + 6);
