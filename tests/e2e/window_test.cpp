@@ -23,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/png.h"
+#include "tests/e2e/tmux.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -166,28 +167,29 @@ bool waitForPng(const std::string& path, pc::RgbImage* img) {
   return false;
 }
 
-// The text of a 640 x 400 screenshot, read back through the 8 x 16 font:
-// each cell becomes the byte whose glyph has exactly its lit pixels.
-std::vector<std::string> readText(const pc::RgbImage& img) {
-  const pc::Font& f = pc::font8x16();
+// The text of a screenshot, read back through a font: each cell becomes the
+// byte whose glyph has exactly its lit pixels. Text mode is 8 x 16 cells on
+// 640 x 400; a 350-line graphics mode has 8 x 14 cells.
+std::vector<std::string> readText(const pc::RgbImage& img, const pc::Font& f = pc::font8x16()) {
   std::vector<std::string> rows;
-  if (img.width != 640 || img.height != 400) {
-    ADD_FAILURE() << "not a text screen: " << img.width << " x " << img.height;
+  const int h = f.height;
+  if (img.width != 640 || img.height < 25 * h) {
+    ADD_FAILURE() << "not a screen of " << h << "-line cells: " << img.width << " x " << img.height;
     return std::vector<std::string>(25, "(no picture)");
   }
   for (int row = 0; row < 25; ++row) {
     std::string line;
     for (int col = 0; col < 80; ++col) {
-      const pc::Rgb bg = img.at(col * 8, row * 16 + 15);  // bottom row: blank in these glyphs
-      std::vector<uint8_t> bits(16, 0);
-      for (int y = 0; y < 16; ++y)
+      const pc::Rgb bg = img.at(col * 8, row * h + h - 1);  // bottom row: blank in these glyphs
+      std::vector<uint8_t> bits(h, 0);
+      for (int y = 0; y < h; ++y)
         for (int x = 0; x < 8; ++x)
-          if (!(img.at(col * 8 + x, row * 16 + y) == bg)) bits[y] |= uint8_t(0x80 >> x);
+          if (!(img.at(col * 8 + x, row * h + y) == bg)) bits[y] |= uint8_t(0x80 >> x);
       char found = '?';
       for (int pass = 0; pass < 2 && found == '?'; ++pass) {
         for (int ch = pass ? 128 : 32; ch < (pass ? 256 : 127); ++ch) {
           bool same = true;
-          for (int y = 0; y < 16 && same; ++y) same = f.row(uint8_t(ch), y) == bits[y];
+          for (int y = 0; y < h && same; ++y) same = f.row(uint8_t(ch), y) == bits[y];
           if (same) {
             found = static_cast<char>(ch);
             break;
@@ -424,6 +426,66 @@ TEST_F(WindowTest, NavoShowsTheGuideInAWindow) {
   EXPECT_NEAR(loud, 11025, 300);
   keys("alt+F10");
   EXPECT_EQ(probe_->wait(5s), 0);
+}
+
+// From a terminal: the text screen stays in the terminal, a graphics mode
+// opens a window, keys come from either, and closing the window ends the
+// program with the terminal given back as it was.
+TEST_F(WindowTest, FromATerminalAGraphicsModeOpensAWindowBesideIt) {
+  E2E_REQUIRE_TMUX();
+  const std::string drawdemo = e2e::binary("drawdemo");
+  if (access(drawdemo.c_str(), X_OK) != 0) GTEST_SKIP() << "drawdemo not built";
+  name_ = "drawdemo";
+  e2e::Tmux t(80, 25,
+              "env DISPLAY=" + gServer->display() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
+                  dir_.path() + "/audio.raw " + childAsanOptions() + " " + drawdemo,
+              dir_.path());
+  window_ = onDisplay("xdotool search --sync --onlyvisible --name '^drawdemo$'");
+  window_ = window_.substr(0, window_.find('\n'));
+  ASSERT_FALSE(window_.empty()) << "no window appeared";
+  onDisplay("xdotool windowfocus --sync " + window_);
+
+  // Mode 9 (vga has no mode 10): 640 x 350 with 8 x 14 cells.
+  // (The statement comes after the caption and two short pauses.)
+  pc::RgbImage img;
+  std::vector<std::string> text;
+  for (int tries = 0; tries < 50 && (text.empty() || text[23].empty()); ++tries) {
+    img = screenshot();
+    ASSERT_EQ(img.height, 350);
+    text = readText(img, pc::font8x14());
+  }
+  EXPECT_EQ(text[21].substr(0, 40), "--- Muove di 150 pixel verso destra: ---");
+  EXPECT_EQ(text[23], "    DRAW \"R150\"");
+
+  // Return typed in the terminal reaches the program: R150 from the centre.
+  t.keys({"Enter"});
+  std::set<std::pair<int, int>> lit, want;
+  for (int tries = 0; tries < 50 && lit.empty(); ++tries) {
+    img = screenshot();
+    for (int y = 0; y < 21 * 14; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (!(img.at(x, y) == (pc::Rgb{0, 0, 0}))) lit.insert({x, y});
+  }
+  for (int x = 320; x <= 470; ++x) want.insert({x, 175});
+  EXPECT_EQ(lit, want);
+
+  onDisplay(closerPath() + " " + window_);
+  EXPECT_EQ(t.waitExit(), 0);
+  EXPECT_FALSE(t.alternateOn());
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
+TEST(WindowFromTerminal, WithoutADisplayGraphicsModesFailAsOnATextOnlyAdapter) {
+  E2E_REQUIRE_TMUX();
+  const std::string drawdemo = e2e::binary("drawdemo");
+  if (access(drawdemo.c_str(), X_OK) != 0) GTEST_SKIP() << "drawdemo not built";
+  testing_support::TempDir dir;
+  e2e::Tmux t(80, 25, "env -u DISPLAY -u WAYLAND_DISPLAY " + drawdemo, dir.path());
+  ASSERT_TRUE(t.waitFor("non trovo una scheda grafica adatta"));
+  std::string s = t.settle();
+  EXPECT_EQ(e2e::Tmux::row(s, 6).substr(9), "Non posso mostrare questa figura perché");
+  t.keys({"Enter"});
+  EXPECT_EQ(t.waitExit(), 0);
 }
 
 TEST(WindowWithoutDisplay, OpeningFailsWithAReason) {
