@@ -12,30 +12,65 @@ constexpr int kShift = 1;
 constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
 
-// Scan codes of the keys that come as sequences, plain and with each
-// modifier that changes them on the PC (Shift leaves these unchanged).
-struct NavKey {
+// What a sequence names before its modifiers: a function key (1..12) or a
+// key of the cursor pad, with its scan codes plain, with Ctrl and with Alt
+// (Shift changes none of them on the PC).
+struct Named {
+  int function;  // 0 for a cursor-pad key
   uint8_t plain, ctrl, alt;
 };
-constexpr NavKey kHomeKey{71, 119, 151};
-constexpr NavKey kUpKey{72, 141, 152};
-constexpr NavKey kPageUpKey{73, 132, 153};
-constexpr NavKey kLeftKey{75, 115, 155};
-constexpr NavKey kRightKey{77, 116, 157};
-constexpr NavKey kEndKey{79, 117, 159};
-constexpr NavKey kDownKey{80, 145, 160};
-constexpr NavKey kPageDownKey{81, 118, 161};
-constexpr NavKey kInsertKey{82, 146, 162};
-constexpr NavKey kDeleteKey{83, 147, 163};
-
-Key navKey(const NavKey& k, int mods) {
-  if (mods & kAlt) return Key::extended(k.alt);
-  if (mods & kCtrl) return Key::extended(k.ctrl);
-  return Key::extended(k.plain);
+constexpr Named fn(int n) {
+  return Named{n, 0, 0, 0};
 }
+constexpr Named kHome{0, 71, 119, 151};
+constexpr Named kUp{0, 72, 141, 152};
+constexpr Named kPageUp{0, 73, 132, 153};
+constexpr Named kLeft{0, 75, 115, 155};
+constexpr Named kRight{0, 77, 116, 157};
+constexpr Named kEnd{0, 79, 117, 159};
+constexpr Named kDown{0, 80, 145, 160};
+constexpr Named kPageDown{0, 81, 118, 161};
+constexpr Named kInsert{0, 82, 146, 162};
+constexpr Named kDelete{0, 83, 147, 163};
 
-// F1..F12; Alt wins over Ctrl, Ctrl over Shift, as one PC code must be chosen.
-Key functionKey(int n, int mods) {
+// ESC [ n ~ (VT220 numbering: xterm, VTE, tmux, rxvt, the Linux console).
+constexpr struct {
+  int number;
+  Named key;
+} kTildeKeys[] = {
+    {1, kHome},     {2, kInsert}, {3, kDelete}, {4, kEnd},    {5, kPageUp},
+    {6, kPageDown}, {7, kHome},   {8, kEnd},    {11, fn(1)},  {12, fn(2)},
+    {13, fn(3)},    {14, fn(4)},  {15, fn(5)},  {17, fn(6)},  {18, fn(7)},
+    {19, fn(8)},    {20, fn(9)},  {21, fn(10)}, {23, fn(11)}, {24, fn(12)},
+};
+
+// The final byte of ESC [ ... x and ESC O x. rxvt sends Shift-arrows as
+// lower-case finals.
+constexpr struct {
+  char final;
+  Named key;
+} kFinalKeys[] = {
+    {'A', kUp},  {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome},
+    {'F', kEnd}, {'P', fn(1)}, {'Q', fn(2)},  {'R', fn(3)}, {'S', fn(4)},
+    {'a', kUp},  {'b', kDown}, {'c', kRight}, {'d', kLeft},
+};
+
+// Keypad keys in application mode (ESC O x).
+constexpr struct {
+  char final;
+  char ch;
+} kKeypadKeys[] = {
+    {'M', '\r'}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'},
+    {'o', '/'},  {'X', '='}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'},
+    {'t', '4'},  {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
+};
+
+// The PC code of a named key with modifiers; Alt wins over Ctrl, Ctrl over
+// Shift, as one PC code must be chosen.
+Key withModifiers(const Named& k, int mods) {
+  if (k.function == 0)
+    return Key::extended((mods & kAlt) ? k.alt : (mods & kCtrl) ? k.ctrl : k.plain);
+  int n = k.function;
   if (n >= 11) {
     int base = (mods & kAlt) ? 139 : (mods & kCtrl) ? 137 : (mods & kShift) ? 135 : 133;
     return Key::extended(static_cast<uint8_t>(base + n - 11));
@@ -44,62 +79,28 @@ Key functionKey(int n, int mods) {
   return Key::extended(static_cast<uint8_t>(base + n));
 }
 
-// The final byte of a CSI or SS3 sequence that names a key by itself.
+Key tildeKey(int number, int mods) {
+  for (const auto& t : kTildeKeys)
+    if (t.number == number) return withModifiers(t.key, mods);
+  return Key{};
+}
+
 Key letterKey(int final, int mods) {
-  switch (final) {
-    case 'A': return navKey(kUpKey, mods);
-    case 'B': return navKey(kDownKey, mods);
-    case 'C': return navKey(kRightKey, mods);
-    case 'D': return navKey(kLeftKey, mods);
-    case 'H': return navKey(kHomeKey, mods);
-    case 'F': return navKey(kEndKey, mods);
-    case 'P': return functionKey(1, mods);
-    case 'Q': return functionKey(2, mods);
-    case 'R': return functionKey(3, mods);
-    case 'S': return functionKey(4, mods);
-    // rxvt: Shift-arrows as lower-case finals.
-    case 'a': return navKey(kUpKey, mods | kShift);
-    case 'b': return navKey(kDownKey, mods | kShift);
-    case 'c': return navKey(kRightKey, mods | kShift);
-    case 'd': return navKey(kLeftKey, mods | kShift);
-    default: return Key{};
-  }
+  for (const auto& t : kFinalKeys)
+    if (t.final == final) return withModifiers(t.key, mods);
+  return Key{};
 }
 
-// CSI n ~ keys (VT220 numbering, as xterm, VTE, tmux, rxvt and the console use).
-Key tildeKey(int n, int mods) {
-  switch (n) {
-    case 1: case 7: return navKey(kHomeKey, mods);
-    case 2: return navKey(kInsertKey, mods);
-    case 3: return navKey(kDeleteKey, mods);
-    case 4: case 8: return navKey(kEndKey, mods);
-    case 5: return navKey(kPageUpKey, mods);
-    case 6: return navKey(kPageDownKey, mods);
-    case 11: case 12: case 13: case 14: case 15: return functionKey(n - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return functionKey(n - 11, mods);
-    case 23: case 24: return functionKey(n - 12, mods);
-    default: return Key{};
-  }
-}
-
-// Keypad keys in application mode (ESC O x).
 Key keypadKey(int final) {
-  if (final >= 'p' && final <= 'y') return Key::character(static_cast<uint8_t>('0' + final - 'p'));
-  switch (final) {
-    case 'M': return keys::kReturn;
-    case 'j': return Key::character('*');
-    case 'k': return Key::character('+');
-    case 'l': return Key::character(',');
-    case 'm': return Key::character('-');
-    case 'n': return Key::character('.');
-    case 'o': return Key::character('/');
-    case 'X': return Key::character('=');
-    default: return Key{};
-  }
+  for (const auto& t : kKeypadKeys)
+    if (t.final == final) return Key::character(static_cast<uint8_t>(t.ch));
+  return Key{};
 }
 
 // A modifier parameter (1 + bits) as bits; none for a missing one.
-int modifierBits(int param) { return param > 1 ? (param - 1) & 7 : 0; }
+int modifierBits(int param) {
+  return param > 1 ? (param - 1) & 7 : 0;
+}
 
 }  // namespace
 
@@ -130,11 +131,21 @@ void KeyDecoder::emit(Key k) {
 
 void KeyDecoder::decode(int b) {
   switch (b) {
-    case 0x1b: decodeEscape(); return;
-    case '\r': case '\n': emit(keys::kReturn); return;
-    case 0x7f: case 0x08: emit(keys::kBackspace); return;
-    case 0x00: return;  // Ctrl-Space: no PC character
-    default: break;
+    case 0x1b:
+      decodeEscape();
+      return;
+    case '\r':
+    case '\n':
+      emit(keys::kReturn);
+      return;
+    case 0x7f:
+    case 0x08:
+      emit(keys::kBackspace);
+      return;
+    case 0x00:
+      return;  // Ctrl-Space: no PC character
+    default:
+      break;
   }
   if (b < 0x80) {
     emit(Key::character(static_cast<uint8_t>(b)));
@@ -197,7 +208,7 @@ void KeyDecoder::decodeCsi(int mods) {
   if (c == '[') {
     // The Linux console's F1..F5.
     int d = getByte(kEscDelayMs);
-    if (d >= 'A' && d <= 'E') emit(functionKey(d - 'A' + 1, mods));
+    if (d >= 'A' && d <= 'E') emit(withModifiers(fn(d - 'A' + 1), mods));
     return;
   }
   int params[4] = {0, 0, 0, 0};

@@ -25,7 +25,9 @@ int remainingMs(uint64_t deadline) {
   return now >= deadline ? 0 : static_cast<int>(deadline - now);
 }
 
-bool isBlank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+bool isBlank(uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
 
 // On a terminal the enter and leave bytes: Alt-letter as ESC + letter while
 // the tool runs, and the colours back to the terminal's own at the end.
@@ -49,7 +51,9 @@ StreamDevice::StreamDevice(const StreamSetup& setup) : setup_(setup) {
   }
 }
 
-StreamDevice::~StreamDevice() { restore(); }
+StreamDevice::~StreamDevice() {
+  restore();
+}
 
 void StreamDevice::restore() {
   if (restored_) return;
@@ -247,7 +251,9 @@ void StreamDevice::beep() {
   if (setup_.toTerminal) writeOut("\a");
 }
 
-uint64_t StreamDevice::nowMs() { return monotonicMs(); }
+uint64_t StreamDevice::nowMs() {
+  return monotonicMs();
+}
 
 void StreamDevice::sleepMs(int ms) {
   timespec ts{ms / 1000, (ms % 1000) * 1000000L};

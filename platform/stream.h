@@ -82,7 +82,7 @@ class StreamDevice : public Device {
 
   TextScreen last_;
   bool haveLast_ = false;
-  int next_ = 1;              // first row not yet out as a line
+  int next_ = 1;               // first row not yet out as a line
   bool pendingShown_ = false;  // the terminal's current line holds an unfinished row
   std::string pendingText_;
 };

@@ -217,9 +217,13 @@ void TerminalDevice::draw(bool full) {
   writeOut(out);
 }
 
-void TerminalDevice::beep() { writeOut("\a"); }
+void TerminalDevice::beep() {
+  writeOut("\a");
+}
 
-uint64_t TerminalDevice::nowMs() { return monotonicMs(); }
+uint64_t TerminalDevice::nowMs() {
+  return monotonicMs();
+}
 
 void TerminalDevice::handleEvents() {
   tty::Events e = tty::takeEvents();

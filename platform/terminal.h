@@ -87,7 +87,7 @@ class TerminalDevice : public Device {
   bool restored_ = false;
 
   int rows_ = 25, columns_ = 80;
-  TextScreen model_;      // the screen last presented
+  TextScreen model_;  // the screen last presented
   bool haveModel_ = false;
   // What the terminal shows now, as far as the device knows.
   Cell shown_[TextScreen::kRows][TextScreen::kMaxColumns];

@@ -93,7 +93,7 @@ void onTstp(int) {
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);  // stops here; SIGCONT takes the terminal back
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = onTstp;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
@@ -122,7 +122,9 @@ void onTerminate() {
   std::abort();
 }
 
-void onExit() { end(); }
+void onExit() {
+  end();
+}
 
 bool makeWakePipe() {
   if (gWake[0] >= 0) return true;
@@ -135,7 +137,7 @@ bool makeWakePipe() {
 }
 
 void install(int sig, void (*handler)(int), struct sigaction* old) {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
@@ -144,7 +146,7 @@ void install(int sig, void (*handler)(int), struct sigaction* old) {
 
 void installHandlers() {
   for (int i = 0; i < kNumFatal; ++i) {
-    struct sigaction old{};
+    struct sigaction old {};
     sigaction(kFatal[i], nullptr, &old);
     // A signal the caller chose to ignore (nohup, a pipeline) stays ignored.
     gInstalledFatal[i] = old.sa_handler != SIG_IGN;
@@ -210,9 +212,13 @@ void end() {
   removeHandlers();
 }
 
-bool active() { return gActive != 0; }
+bool active() {
+  return gActive != 0;
+}
 
-int wakeFd() { return gWake[0]; }
+int wakeFd() {
+  return gWake[0];
+}
 
 Events takeEvents() {
   char buf[64];

@@ -13,10 +13,10 @@
 namespace pc::tty {
 
 struct Setup {
-  int termFd = -1;  // the terminal whose mode is set; not a terminal: mode untouched
-  int outFd = -1;   // where enter and leave are written
-  std::string_view enter;  // written now and on coming back after SIGCONT
-  std::string_view leave;  // written on every way out and before stopping
+  int termFd = -1;                // the terminal whose mode is set; not a terminal: mode untouched
+  int outFd = -1;                 // where enter and leave are written
+  std::string_view enter;         // written now and on coming back after SIGCONT
+  std::string_view leave;         // written on every way out and before stopping
   bool outputProcessing = false;  // keep the driver's LF -> CR LF (console tools)
   bool handleSignals = true;      // false in tests that must not own the process
 };

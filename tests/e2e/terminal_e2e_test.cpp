@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -17,7 +16,9 @@ namespace {
 
 using e2e::Tmux;
 
-std::string probe() { return e2e::binary("termprobe"); }
+std::string probe() {
+  return e2e::binary("termprobe");
+}
 
 // The glyph row of the probe: bytes from..from+31 as the terminal shows them.
 std::string glyphRow(int from) {
@@ -34,7 +35,8 @@ TEST(TerminalE2e, ColoursAndGlyphsAsSeen) {
   ASSERT_TRUE(t.waitFor("riga 25"));
   std::string plain = t.settle();
   EXPECT_EQ(Tmux::row(plain, 1), "normale   inverso   evidenza");
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(Tmux::row(plain, 3 + i), glyphRow(i * 32)) << "row " << 3 + i;
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(Tmux::row(plain, 3 + i), glyphRow(i * 32)) << "row " << 3 + i;
   // tmux writes each colour as its own SGR: grey on black, black on grey,
   // bright white.
   std::string colours = Tmux::row(t.screen(true), 1);
@@ -54,19 +56,22 @@ TEST(TerminalE2e, EveryKeyAsTmuxSendsIt) {
     std::string raw;
     const char* code;  // "ch,scan" as the probe logs it
   } cases[] = {
-      {{"F1"}, "", "0,59"},      {{"F2"}, "", "0,60"},       {{"F3"}, "", "0,61"},
-      {{"F4"}, "", "0,62"},      {{"F5"}, "", "0,63"},       {{"F6"}, "", "0,64"},
-      {{"F7"}, "", "0,65"},      {{"F8"}, "", "0,66"},       {{"F9"}, "", "0,67"},
-      {{"F10"}, "", "0,68"},     {{"M-F1"}, "", "0,104"},    {{"M-F2"}, "", "0,105"},
-      {{"M-F10"}, "", "0,113"},  {{"Home"}, "", "0,71"},     {{"Up"}, "", "0,72"},
-      {{"Down"}, "", "0,80"},    {{"Left"}, "", "0,75"},     {{"Right"}, "", "0,77"},
-      {{"Escape"}, "", "27,0"},  {{"Tab"}, "", "9,0"},       {{"Enter"}, "", "13,0"},
-      {{"BSpace"}, "", "8,0"},   {{"M-x"}, "", "0,45"},
-      {{}, "\x1b\x1bOP", "0,104"},  // Alt as an Esc before the F-key
-      {{}, "\x1bOH", "0,71"},       // Home as xterm sends it
-      {{}, "\x1b[[A", "0,59"},      // F1 from the Linux console
-      {{}, "\x08", "8,0"},          // Ctrl-H
-      {{}, "\xc3\xa9", "130,0"},    // é
+      {{"F1"}, "", "0,59"},      {{"F2"}, "", "0,60"},
+      {{"F3"}, "", "0,61"},      {{"F4"}, "", "0,62"},
+      {{"F5"}, "", "0,63"},      {{"F6"}, "", "0,64"},
+      {{"F7"}, "", "0,65"},      {{"F8"}, "", "0,66"},
+      {{"F9"}, "", "0,67"},      {{"F10"}, "", "0,68"},
+      {{"M-F1"}, "", "0,104"},   {{"M-F2"}, "", "0,105"},
+      {{"M-F10"}, "", "0,113"},  {{"Home"}, "", "0,71"},
+      {{"Up"}, "", "0,72"},      {{"Down"}, "", "0,80"},
+      {{"Left"}, "", "0,75"},    {{"Right"}, "", "0,77"},
+      {{"Escape"}, "", "27,0"},  {{"Tab"}, "", "9,0"},
+      {{"Enter"}, "", "13,0"},   {{"BSpace"}, "", "8,0"},
+      {{"M-x"}, "", "0,45"},     {{}, "\x1b\x1bOP", "0,104"},  // Alt as an Esc before the F-key
+      {{}, "\x1bOH", "0,71"},                                  // Home as xterm sends it
+      {{}, "\x1b[[A", "0,59"},                                 // F1 from the Linux console
+      {{}, "\x08", "8,0"},                                     // Ctrl-H
+      {{}, "\xc3\xa9", "130,0"},                               // é
   };
   Tmux t(80, 25, probe());
   ASSERT_TRUE(t.waitFor("riga 25"));
@@ -85,7 +90,8 @@ TEST(TerminalE2e, EveryKeyAsTmuxSendsIt) {
       if (tries) usleep(20000);
       std::string s = t.screen();
       joined.clear();
-      for (int r = 13; r <= 22; ++r) joined += (Tmux::row(s, r) + std::string(78, ' ')).substr(0, 78);
+      for (int r = 13; r <= 22; ++r)
+        joined += (Tmux::row(s, r) + std::string(78, ' ')).substr(0, 78);
       while (!joined.empty() && joined.back() == ' ') joined.pop_back();
     }
     bool seen = joined == want;
@@ -170,8 +176,8 @@ TEST(ConsoleE2e, OutputStaysInTheNormalScreen) {
   t.keys({"Enter"});
   EXPECT_EQ(t.waitExit(), 0);
   std::string all = t.scrollback();
-  std::vector<std::string> want = {"Sonda console citt\xc3\xa0", "inverso", "",
-                                   "dopo una riga vuota", "Nome: abc", "Letto: [abc]"};
+  std::vector<std::string> want = {"Sonda console citt\xc3\xa0", "inverso",   "",
+                                   "dopo una riga vuota",        "Nome: abc", "Letto: [abc]"};
   for (int i = 1; i <= 30; ++i) want.push_back("riga" + std::to_string(i));
   want.push_back("pagina nuova");
   want.push_back("fine");
@@ -200,9 +206,7 @@ TEST(ConsoleE2e, PipesGetPlainLinesAndAnEmptyInputEndsThePrompt) {
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no escape code in a pipe";
     // The prompt's trailing blank is cut when nothing follows it.
     std::string prompt = *c.name ? "Nome: " + std::string(c.name) : "Nome:";
-    EXPECT_NE(out.find(prompt + "\nLetto: [" + c.name + "]\n"),
-              std::string::npos)
-        << out;
+    EXPECT_NE(out.find(prompt + "\nLetto: [" + c.name + "]\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\nriga30\npagina nuova\nfine\n"), std::string::npos) << out;
   }
 }
@@ -210,8 +214,7 @@ TEST(ConsoleE2e, PipesGetPlainLinesAndAnEmptyInputEndsThePrompt) {
 TEST(ProgramRunner, NoControllingTerminalIsOneLineAndStatusTwo) {
   // setsid leaves the program without a controlling terminal.
   std::string out;
-  int status = e2e::runCommand(
-      {"sh", "-c", "setsid " + probe() + " </dev/null 2>&1 | cat"}, &out);
+  int status = e2e::runCommand({"sh", "-c", "setsid " + probe() + " </dev/null 2>&1 | cat"}, &out);
   EXPECT_EQ(status, 0) << "cat's status";
   std::string err = out;
   EXPECT_EQ(err.rfind("termprobe: ", 0), 0u) << err;

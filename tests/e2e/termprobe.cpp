@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string keyCode(pc::Key k) { return std::to_string(k.ch) + "," + std::to_string(k.scan); }
+std::string keyCode(pc::Key k) {
+  return std::to_string(k.ch) + "," + std::to_string(k.scan);
+}
 
 [[maybe_unused]] int runTermProbe(pc::Machine& m, std::string_view) {
   m.cls();

@@ -18,7 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 int msSince(Clock::time_point t) {
   return static_cast<int>(
@@ -100,8 +102,8 @@ Tmux::Tmux(int columns, int rows, const std::string& command, const std::string&
         << "exec sleep 100000\n";
   }
   tmuxRun({"new-session", "-d", "-s", "e2e", "-x", std::to_string(columns), "-y",
-           std::to_string(rows), "sh '" + dir_ + "/run.sh'", ";", "set-option", "-g",
-           "escape-time", "10", ";", "set-option", "-g", "status", "off"});
+           std::to_string(rows), "sh '" + dir_ + "/run.sh'", ";", "set-option", "-g", "escape-time",
+           "10", ";", "set-option", "-g", "status", "off"});
 }
 
 Tmux::~Tmux() {
@@ -126,7 +128,9 @@ void Tmux::keys(const std::vector<std::string>& names) {
   tmuxRun(args);
 }
 
-void Tmux::type(const std::string& text) { tmuxRun({"send-keys", "-t", "e2e", "-l", text}); }
+void Tmux::type(const std::string& text) {
+  tmuxRun({"send-keys", "-t", "e2e", "-l", text});
+}
 
 void Tmux::bytes(const std::string& raw) {
   std::vector<std::string> args = {"send-keys", "-t", "e2e", "-H"};
@@ -193,8 +197,8 @@ std::string Tmux::format(const std::string& fmt) {
 }
 
 void Tmux::resize(int columns, int rows) {
-  tmuxRun({"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y",
-           std::to_string(rows)});
+  tmuxRun(
+      {"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 std::string Tmux::readFile(const std::string& name) const {
@@ -229,7 +233,11 @@ int Tmux::waitExit(int timeout_ms) {
   return -1;
 }
 
-std::string Tmux::sttyBefore() { return readFile("stty-before"); }
-std::string Tmux::sttyAfter() { return readFile("stty-after"); }
+std::string Tmux::sttyBefore() {
+  return readFile("stty-before");
+}
+std::string Tmux::sttyAfter() {
+  return readFile("stty-after");
+}
 
 }  // namespace e2e

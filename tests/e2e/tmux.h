@@ -18,9 +18,9 @@ namespace e2e {
 bool haveTmux();
 
 // Skips the current test when tmux is missing.
-#define E2E_REQUIRE_TMUX()                                \
-  do {                                                    \
-    if (!::e2e::haveTmux()) GTEST_SKIP() << "no tmux";    \
+#define E2E_REQUIRE_TMUX()                             \
+  do {                                                 \
+    if (!::e2e::haveTmux()) GTEST_SKIP() << "no tmux"; \
   } while (0)
 
 // A program in build/bin (or the test binaries' folder): its full path.

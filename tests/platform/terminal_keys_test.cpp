@@ -22,9 +22,12 @@ std::string names(const std::vector<Key>& ks) {
 std::string printable(const std::string& bytes) {
   std::string s;
   for (unsigned char c : bytes) {
-    if (c == 0x1b) s += "ESC ";
-    else if (c < 0x20 || c >= 0x7f) s += "\\x" + std::to_string(c) + " ";
-    else s += static_cast<char>(c);
+    if (c == 0x1b)
+      s += "ESC ";
+    else if (c < 0x20 || c >= 0x7f)
+      s += "\\x" + std::to_string(c) + " ";
+    else
+      s += static_cast<char>(c);
   }
   return s;
 }
@@ -34,8 +37,12 @@ struct Case {
   std::vector<Key> want;
 };
 
-Key ext(int scan) { return Key::extended(static_cast<uint8_t>(scan)); }
-Key ch(int c) { return Key::character(static_cast<uint8_t>(c)); }
+Key ext(int scan) {
+  return Key::extended(static_cast<uint8_t>(scan));
+}
+Key ch(int c) {
+  return Key::character(static_cast<uint8_t>(c));
+}
 
 void expectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases)
@@ -88,21 +95,21 @@ TEST(KeyDecoder, MeasuredTerminalSequences) {
 
 TEST(KeyDecoder, ModifierParameters) {
   expectCases({
-      {"\x1b[1;2P", {ext(84)}},      // Shift-F1
-      {"\x1b[1;5P", {ext(94)}},      // Ctrl-F1
-      {"\x1b[21;2~", {ext(93)}},     // Shift-F10
-      {"\x1b[15;5~", {ext(98)}},     // Ctrl-F5
-      {"\x1b[15;3~", {ext(108)}},    // Alt-F5
-      {"\x1b[1;7S", {ext(107)}},     // Ctrl-Alt-F4: Alt wins
-      {"\x1b[24;3~", {ext(140)}},    // Alt-F12
-      {"\x1b[1;5D", {ext(115)}},     // Ctrl-Left
-      {"\x1b[1;5C", {ext(116)}},     // Ctrl-Right
-      {"\x1b[1;3A", {ext(152)}},     // Alt-Up
-      {"\x1b[1;5H", {ext(119)}},     // Ctrl-Home
-      {"\x1b[1;2A", {keys::kUp}},    // Shift changes no arrow on the PC
-      {"\x1bO2P", {ext(84)}},        // modifier before the final byte
-      {"\x1b[11^", {ext(94)}},       // rxvt Ctrl-F1
-      {"\x1b[Z", {ext(15)}},         // Shift-Tab
+      {"\x1b[1;2P", {ext(84)}},    // Shift-F1
+      {"\x1b[1;5P", {ext(94)}},    // Ctrl-F1
+      {"\x1b[21;2~", {ext(93)}},   // Shift-F10
+      {"\x1b[15;5~", {ext(98)}},   // Ctrl-F5
+      {"\x1b[15;3~", {ext(108)}},  // Alt-F5
+      {"\x1b[1;7S", {ext(107)}},   // Ctrl-Alt-F4: Alt wins
+      {"\x1b[24;3~", {ext(140)}},  // Alt-F12
+      {"\x1b[1;5D", {ext(115)}},   // Ctrl-Left
+      {"\x1b[1;5C", {ext(116)}},   // Ctrl-Right
+      {"\x1b[1;3A", {ext(152)}},   // Alt-Up
+      {"\x1b[1;5H", {ext(119)}},   // Ctrl-Home
+      {"\x1b[1;2A", {keys::kUp}},  // Shift changes no arrow on the PC
+      {"\x1bO2P", {ext(84)}},      // modifier before the final byte
+      {"\x1b[11^", {ext(94)}},     // rxvt Ctrl-F1
+      {"\x1b[Z", {ext(15)}},       // Shift-Tab
   });
 }
 
@@ -113,10 +120,16 @@ TEST(KeyDecoder, AltAsEscapePrefix) {
       {"\x1b\x1b[21~", {keys::kAltF10}},
       {"\x1b\x1b[A", {ext(152)}},
       {"\x1bx", {ext(45)}},  // Alt-X
-      {"\x1b" "A", {ext(30)}},  // Alt-A, capital or not
-      {"\x1b" "1", {ext(120)}},
+      {"\x1b"
+       "A",
+       {ext(30)}},  // Alt-A, capital or not
+      {"\x1b"
+       "1",
+       {ext(120)}},
       {"\x1b\x1b", {keys::kEsc, keys::kEsc}},
-      {"\x1b\x1b" "a", {keys::kEsc, ext(30)}},
+      {"\x1b\x1b"
+       "a",
+       {keys::kEsc, ext(30)}},
       {"\x1b\r", {keys::kEsc, keys::kReturn}},
       {"\x1b.", {keys::kEsc, ch('.')}},
       // Esc and a bracket typed alone.
@@ -129,10 +142,14 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   expectCases({
       {"\x1b[99~x", {ch('x')}},
       {"\x1b[200~", {}},              // bracketed paste start
-      {"\x1b[I\x1b[O", {}},            // focus in and out
+      {"\x1b[I\x1b[O", {}},           // focus in and out
       {"\x1b[1;2;3;4;5;6;7;8q", {}},  // more parameters than any key has
-      {"\x1b[?1;2c" "a", {ch('a')}},  // a device attributes answer
-      {"\x1bOz" "b", {ch('b')}},
+      {"\x1b[?1;2c"
+       "a",
+       {ch('a')}},  // a device attributes answer
+      {"\x1bOz"
+       "b",
+       {ch('b')}},
       {"\x1b[[Zc", {ch('c')}},
       {"\x1b[12", {}},  // cut short
       {"\x1b[1;3", {}},
@@ -141,13 +158,15 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
 
 TEST(KeyDecoder, Utf8CharactersArriveAsCodePage437) {
   expectCases({
-      {"\xc3\xa9", {ch(0x82)}},          // é
+      {"\xc3\xa9", {ch(0x82)}},                    // é
       {"\xc3\xa0\xc3\xb2", {ch(0x85), ch(0x95)}},  // à ò
-      {"\xe2\x96\x91", {ch(0xb0)}},      // ░
-      {"\xe2\x82\xac", {ch('?')}},       // € has no code page 437 form
-      {"\xf0\x9f\x98\x80", {ch('?')}},   // an emoji neither
-      {"\xc3x", {ch('x')}},              // broken: dropped, the next byte kept
-      {"\x80\xbf" "y", {ch('y')}},       // stray continuation bytes
+      {"\xe2\x96\x91", {ch(0xb0)}},                // ░
+      {"\xe2\x82\xac", {ch('?')}},                 // € has no code page 437 form
+      {"\xf0\x9f\x98\x80", {ch('?')}},             // an emoji neither
+      {"\xc3x", {ch('x')}},                        // broken: dropped, the next byte kept
+      {"\x80\xbf"
+       "y",
+       {ch('y')}},  // stray continuation bytes
   });
 }
 
@@ -199,8 +218,8 @@ TEST(KeyDecoder, LoneEscIsToldFromASequenceByTheGapAfterIt) {
       Key k = decoder.next(1000);
       if (!k.none()) got.push_back(k);
     }
-    EXPECT_EQ(names(got), names(c.want)) << "first key after Esc at "
-                                         << c.arrivals[1].at_ms << " ms";
+    EXPECT_EQ(names(got), names(c.want))
+        << "first key after Esc at " << c.arrivals[1].at_ms << " ms";
   }
 }
 

@@ -51,7 +51,9 @@ class PipeTerminal {
     for (ssize_t n; (n = read(out_[0], buf, sizeof buf)) > 0;) got.append(buf, n);
     return got;
   }
-  void typeBytes(const std::string& b) { ASSERT_EQ(write(in_[1], b.data(), b.size()), (ssize_t)b.size()); }
+  void typeBytes(const std::string& b) {
+    ASSERT_EQ(write(in_[1], b.data(), b.size()), (ssize_t)b.size());
+  }
   void closeKeyboard() {
     close(in_[1]);
     in_[1] = -1;
@@ -106,9 +108,8 @@ TEST(TerminalOutput, ColourPairsAsSgr) {
     uint8_t attr;
     const char* sgr;
   } cases[] = {
-      {0x07, "\x1b[37;40m"},  {0x70, "\x1b[30;47m"},  {0x0F, "\x1b[97;40m"},
-      {0x1E, "\x1b[93;44m"},  {0x4C, "\x1b[91;41m"},  {0xF0, "\x1b[30;107m"},
-      {0x8A, "\x1b[92;100m"}, {0x53, "\x1b[36;45m"},
+      {0x07, "\x1b[37;40m"}, {0x70, "\x1b[30;47m"},  {0x0F, "\x1b[97;40m"},  {0x1E, "\x1b[93;44m"},
+      {0x4C, "\x1b[91;41m"}, {0xF0, "\x1b[30;107m"}, {0x8A, "\x1b[92;100m"}, {0x53, "\x1b[36;45m"},
   };
   for (const auto& c : cases) EXPECT_EQ(pc::sgrFor(c.attr), c.sgr) << "attr " << int(c.attr);
 }

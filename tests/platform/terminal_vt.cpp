@@ -43,11 +43,16 @@ void Vt::sequence(const std::string& params, char final) {
   if (priv && (final == 'h' || final == 'l')) {
     bool on = final == 'h';
     for (int m : p) {
-      if (m == 1049) alternate_ = on;
-      else if (m == 7) autowrap_ = on;
-      else if (m == 25) cursorVisible_ = on;
-      else if (m == 1036) meta_ = on;
-      else ++strays_;
+      if (m == 1049)
+        alternate_ = on;
+      else if (m == 7)
+        autowrap_ = on;
+      else if (m == 25)
+        cursorVisible_ = on;
+      else if (m == 1036)
+        meta_ = on;
+      else
+        ++strays_;
     }
     return;
   }
@@ -62,14 +67,19 @@ void Vt::sequence(const std::string& params, char final) {
       return;
     case 'K':
       for (int c = col_; c <= columns_; ++c)
-        if (row_ >= 1 && row_ <= rows_) grid_[(row_ - 1) * columns_ + (c - 1)] = Cell{" ", fg_, bg_};
+        if (row_ >= 1 && row_ <= rows_)
+          grid_[(row_ - 1) * columns_ + (c - 1)] = Cell{" ", fg_, bg_};
       return;
     case 'm':
       for (int v : p) {
-        if (v == 0) fg_ = bg_ = -1;
-        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg_ = v;
-        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg_ = v;
-        else ++strays_;
+        if (v == 0)
+          fg_ = bg_ = -1;
+        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97))
+          fg_ = v;
+        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107))
+          bg_ = v;
+        else
+          ++strays_;
       }
       return;
     default:
