@@ -1,17 +1,11 @@
-#include <array>
-
 #include "platform/cp437.h"
+#include "platform/graphics.h"
 #include "platform/program.h"
 
 namespace pc {
 
-bool knownAdapter(std::string_view name) {
-  static constexpr std::array<std::string_view, 6> kNames = {"vga",      "ega", "ega-mono",
-                                                             "cga",      "hercules", "mda"};
-  for (auto n : kNames)
-    if (n == name) return true;
-  return false;
-}
+// The adapter table of graphics.h is the one list of names.
+bool knownAdapter(std::string_view name) { return findAdapter(name) != nullptr; }
 
 Options parseOptions(int argc, const char* const* argv) {
   Options o;

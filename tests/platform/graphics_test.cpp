@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/png.h"
 #include "platform/scripted.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -313,6 +315,78 @@ TEST(TextOnGraphics, InverseTextInATwoColourModeIsBlackOnWhite) {
   m.setColor(pc::attr::kInverse);
   m.printAt(1, 1, " ");
   for (const std::string& r : cellPixels(m.graphics(), 1, 1, 1)) EXPECT_EQ(r, "########");
+}
+
+// --------------------------------------------------------- colours, PNG
+
+// What a headless run writes: the screen at its own size, each colour
+// number in the PC's colour for that mode.
+TEST(HeadlessPng, EachModeWritesItsOwnSizeInItsOwnColours) {
+  const pc::Rgb black{0, 0, 0}, white{0xFF, 0xFF, 0xFF}, grey{0xAA, 0xAA, 0xAA};
+  struct Case {
+    const char* adapter;
+    int mode;
+    int width, height;
+    std::vector<pc::Rgb> colours;  // colour 0, 1, ... of the mode
+  };
+  const Case cases[] = {
+      {"vga", 1, 320, 200, {black, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, white}},
+      {"vga", 2, 640, 200, {black, white}},
+      {"hercules", 2, 720, 348, {black, white}},
+      {"ega-mono", 10, 640, 350, {black, grey, white, white}},
+      {"vga", 11, 640, 480, {black, white}},
+      {"vga",
+       12,
+       640,
+       480,
+       {black,
+        {0, 0, 0xAA},
+        {0, 0xAA, 0},
+        {0, 0xAA, 0xAA},
+        {0xAA, 0, 0},
+        {0xAA, 0, 0xAA},
+        {0xAA, 0x55, 0},
+        grey,
+        {0x55, 0x55, 0x55},
+        {0x55, 0x55, 0xFF},
+        {0x55, 0xFF, 0x55},
+        {0x55, 0xFF, 0xFF},
+        {0xFF, 0x55, 0x55},
+        {0xFF, 0x55, 0xFF},
+        {0xFF, 0xFF, 0x55},
+        white}},
+  };
+  testing_support::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.adapter) + " mode " + std::to_string(c.mode));
+    pc::ScriptedDevice dev;
+    dev.type(pc::keys::kReturn);
+    pc::Pc m(dev);
+    m.setAdapter(*pc::findAdapter(c.adapter));
+    ASSERT_TRUE(m.screenMode(c.mode));
+    // Pixel (2n, 0) in colour n.
+    for (size_t n = 1; n < c.colours.size(); ++n)
+      ASSERT_TRUE(m.draw("C" + std::to_string(n) + " BM" + std::to_string(2 * n) + ",0 R0"));
+    m.getKey();
+    const std::string path = dir.path() + "/shot.png";
+    std::string why;
+    ASSERT_TRUE(pc::writePng(path, dev.lastGraphics(), dev.lastPalette(), &why)) << why;
+    pc::RgbImage img;
+    ASSERT_TRUE(pc::readPng(path, &img, &why)) << why;
+    EXPECT_EQ(img.width, c.width);
+    EXPECT_EQ(img.height, c.height);
+    for (size_t n = 0; n < c.colours.size(); ++n)
+      EXPECT_EQ(img.at(2 * int(n), 0), c.colours[n]) << n;
+    EXPECT_EQ(img.at(1, 0), black);
+  }
+  std::string why;
+  EXPECT_FALSE(pc::writePng(dir.path() + "/no/such/folder/x.png", pc::Raster(2, 2),
+                            pc::textPalette(), &why));
+  EXPECT_NE(why.find("no/such/folder"), std::string::npos);
+  EXPECT_FALSE(pc::readPng(dir.path() + "/shot.txt", nullptr, &why));
+  dir.write("notpng.png", "not a picture");
+  pc::RgbImage img;
+  EXPECT_FALSE(pc::readPng(dir.path() + "/notpng.png", &img, &why));
 }
 
 // --------------------------------------------------------- fonts
