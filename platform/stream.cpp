@@ -151,11 +151,10 @@ void StreamDevice::beforeScroll(const TextScreen& screen) {
   std::string out;
   sync(screen, out);
   writeOut(out);
-  // Everything moves up one row; the rows out already stay out.
+  // Everything moves up one row; the rows out already stay out. The copy
+  // kept is stale from now on: the next present brings a fresh one.
   if (next_ > 1) --next_;
-  last_ = screen;
-  last_.setListener(nullptr);
-  haveLast_ = true;
+  haveLast_ = false;
 }
 
 void StreamDevice::beforeClear(const TextScreen& screen) {
