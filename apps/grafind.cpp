@@ -9,7 +9,14 @@ int main(int argc, char** argv) {
       "grafind", "",
       "Finds the graphics screen modes (1 to 15) that the display adapter grants\n"
       "(see --adapter), measures each by reading pixels, and lists them with their\n"
-      "size and a description. Return ends it.",
+      "size and a description.\n"
+      "\n"
+      "Arguments: none.\n"
+      "\n"
+      "Keys:\n"
+      "  Return           end the program\n"
+      "\n"
+      "Exit status: 0, or 2 when the options are wrong.",
       false};
   return pc::runProgram(argc, argv, info, grafind::runGrafind);
 }

@@ -16,8 +16,9 @@ namespace pc {
 namespace {
 
 void printHelp(const ProgramInfo& info) {
-  std::printf("Usage: %s [--terminal | --window] [--adapter=NAME] %s\n\n%s\n", info.name,
-              info.arguments, info.help);
+  // No trailing blank when the program takes no arguments.
+  std::printf("Usage: %s [--terminal | --window] [--adapter=NAME]%s%s\n\n%s\n", info.name,
+              *info.arguments ? " " : "", info.arguments, info.help);
   std::printf(
       "\nPlatform options (before the program's own arguments):\n"
       "  --terminal       draw in this terminal (the default when there is one)\n"

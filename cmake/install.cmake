@@ -1,0 +1,73 @@
+# What `cmake --install` puts under the prefix, and the Debian package that
+# carries the same tree. The programs and the modules have their own
+# install rules beside their targets (apps/*.cmake, launcher/rux.cmake);
+# here are the rest: the built hypertexts, the manual pages and the
+# licences, then CPack.
+include(GNUInstallDirs)
+set(NAVO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
+set(NAVO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
+
+# The hypertexts as the build made them (code page 437, CR LF, indexed by
+# our own indexer), only those whose target exists in this build.
+foreach(base NAVO KEYCARDS)
+  if(TARGET hypertext_${base} AND TARGET indexer_program)
+    install(FILES ${CMAKE_BINARY_DIR}/hypertexts/${base}.TXT ${CMAKE_BINARY_DIR}/hypertexts/${base}.IND
+            DESTINATION ${NAVO_SHARE_DIR})
+  endif()
+endforeach()
+
+# One manual page per program, as written in man/.
+file(GLOB NAVO_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1)
+install(FILES ${NAVO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Ours, and the font's: the bitmap fonts are converted from freely licensed
+# fonts, whose terms travel with every copy.
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${NAVO_DOC_DIR})
+foreach(f OFL-1.1.txt misc-fixed-COPYING.txt)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/platform/fonts/${f})
+    install(FILES ${CMAKE_SOURCE_DIR}/platform/fonts/${f} DESTINATION ${NAVO_DOC_DIR})
+  endif()
+endforeach()
+if(EXISTS ${CMAKE_SOURCE_DIR}/platform/fonts/PROVENANCE.md)
+  install(FILES ${CMAKE_SOURCE_DIR}/platform/fonts/PROVENANCE.md DESTINATION ${NAVO_DOC_DIR}
+          RENAME FONTS.md)
+endif()
+
+# ------------------------------------------------------------ Debian package
+# cpack -G DEB in the build folder: navo-toolkit_<version>_<arch>.deb,
+# installing under /usr (so the launcher finds /usr/lib/navo-toolkit from
+# /usr/bin). Only the install rules above and beside the targets go in: the
+# tests and benchmarks have none.
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The NAVO toolkit developers")
+set(CPACK_PACKAGE_CONTACT "The NAVO toolkit developers <navo-toolkit@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "card hypertext viewers and GW-BASIC graphics lessons")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A Linux edition of six MS-DOS programs with Italian screens: navo, a viewer\n"
+    "of card hypertexts; keycards, a GW-BASIC statement reference with keyword\n"
+    "search; indexer, which builds the index a viewer needs; drawdemo, a lesson\n"
+    "on the DRAW graphics language; grafind, which lists the graphics modes of\n"
+    "the display adapter; and launcher, which runs program modules. They draw\n"
+    "in the terminal or in a window of their own.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+# Listed by hand, the libraries the programs link (ldd of the built
+# programs): dpkg-shlibdeps would need dpkg-dev on every build machine.
+set(NAVO_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libgcc-s1")
+if(TARGET platform_window)
+  list(APPEND NAVO_DEB_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)" "libpng16-16 (>= 1.6.2)")
+elseif(TARGET platform_png)
+  list(APPEND NAVO_DEB_DEPENDS "libpng16-16 (>= 1.6.2)")
+endif()
+list(JOIN NAVO_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "man-db")
+include(CPack)
