@@ -1,6 +1,7 @@
 #include "platform/png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,13 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// No half picture is left behind; only a plain file is ever removed (a path
+// such as /dev/full stays what it is).
+void removeHalfFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+}
 
 }  // namespace
 
@@ -38,6 +46,8 @@ bool writePng(const std::string& path, const Raster& raster, const Palette& pale
   std::vector<png_byte> row(size_t(raster.width()) * 3);  // before setjmp, as above
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
+    f.reset();
+    removeHalfFile(path);
     if (why) *why = path + ": write error";
     return false;
   }
@@ -54,8 +64,9 @@ bool writePng(const std::string& path, const Raster& raster, const Palette& pale
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(f.get()) != 0) {
+  if (std::fclose(f.release()) != 0) {  // a full disk shows here
     if (why) *why = path + ": " + std::strerror(errno);
+    removeHalfFile(path);
     return false;
   }
   return true;

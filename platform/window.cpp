@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -545,18 +544,16 @@ class WindowDevice : public Device {
   }
 
   // F12: the screen at its own resolution, as <program>-NNN.png in the
-  // current folder, the first number not yet taken.
+  // current folder, the first number not yet taken; a beep if it cannot be.
   void screenshot() {
     for (int n = 1; n < 1000; ++n) {
       char name[64];
       std::snprintf(name, sizeof name, "%s-%03d.png", programName().c_str(), n);
-      if (std::FILE* f = std::fopen(name, "rb")) {
-        std::fclose(f);
-        continue;
-      }
-      writePng(name, frame_, palette_, nullptr);
+      if (access(name, F_OK) == 0) continue;  // never over an earlier picture
+      if (!writePng(name, frame_, palette_, nullptr)) break;
       return;
     }
+    beep();  // no picture written (a folder that cannot be written, say)
   }
 
   std::unique_ptr<Device> text_;

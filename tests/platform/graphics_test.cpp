@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -383,6 +384,13 @@ TEST(HeadlessPng, EachModeWritesItsOwnSizeInItsOwnColours) {
   EXPECT_FALSE(pc::writePng(dir.path() + "/no/such/folder/x.png", pc::Raster(2, 2),
                             pc::textPalette(), &why));
   EXPECT_NE(why.find("no/such/folder"), std::string::npos);
+  // A device that takes no more (a full disk): the failure is reported.
+  if (access("/dev/full", W_OK) == 0) {
+    why.clear();
+    EXPECT_FALSE(pc::writePng("/dev/full", pc::Raster(640, 480), pc::textPalette(), &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(access("/dev/full", F_OK), 0);
+  }
   EXPECT_FALSE(pc::readPng(dir.path() + "/shot.txt", nullptr, &why));
   dir.write("notpng.png", "not a picture");
   pc::RgbImage img;
