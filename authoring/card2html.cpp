@@ -1,0 +1,348 @@
+#include "authoring/card2html.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "keycards/keywords.h"
+#include "platform/cp437.h"
+#include "viewer/card.h"
+
+namespace authoring {
+
+namespace {
+
+using std::to_string;
+
+// What each link kind is called on the page and the key the script binds
+// to it (KeyboardEvent.key), in link-kind order.
+struct KeyName {
+  const char* label;
+  const char* key;
+};
+constexpr KeyName kKeyNames[viewer::kLinkKindCount] = {
+    {"F1", "F1"},
+    {"F2", "F2"},
+    {"F3", "F3"},
+    {"F4", "F4"},
+    {"F5", "F5"},
+    {"F6", "F6"},
+    {"F7", "F7"},
+    {"F8", "F8"},
+    {"F9", "F9"},
+    {"F10", "F10"},
+    {"Return", "Enter"},
+    {"\xE2\x86\x91", "ArrowUp"},
+    {"\xE2\x86\x93", "ArrowDown"},
+    {"\xE2\x86\x90", "ArrowLeft"},
+    {"\xE2\x86\x92", "ArrowRight"},
+};
+
+constexpr char kStyle[] =
+    R"(/* The PC text screen: 80 columns of a fixed-pitch font, the 16 colours. */
+html { background: #000; }
+body { margin: 1em auto; width: 80ch; color: #aaa; background: #000;
+  font-family: "DejaVu Sans Mono", "Liberation Mono", Consolas, monospace; font-size: 18px; }
+pre.screen { font: inherit; line-height: 1.1; margin: 0; white-space: pre; }
+h1 { font-size: 1em; font-weight: normal; color: #fff; }
+nav ul, ul.cards { list-style: none; padding: 0; margin: 1em 0; }
+li { margin: .15em 0; }
+a { color: #55ffff; text-decoration: none; }
+a:hover, a:focus { color: #ffff55; outline: none; text-decoration: underline; }
+kbd { font: inherit; color: #000; background: #aaa; padding: 0 .4em; }
+.dead { color: #555; }
+table { border-collapse: collapse; }
+td { padding: 0 1.5em 0 0; }
+.f0 { color: #000; } .f1 { color: #00a; } .f2 { color: #0a0; } .f3 { color: #0aa; }
+.f4 { color: #a00; } .f5 { color: #a0a; } .f6 { color: #a50; } .f7 { color: #aaa; }
+.f8 { color: #555; } .f9 { color: #55f; } .f10 { color: #5f5; } .f11 { color: #5ff; }
+.f12 { color: #f55; } .f13 { color: #f5f; } .f14 { color: #ff5; } .f15 { color: #fff; }
+.b0 { background: #000; } .b1 { background: #00a; } .b2 { background: #0a0; }
+.b3 { background: #0aa; } .b4 { background: #a00; } .b5 { background: #a0a; }
+.b6 { background: #a50; } .b7 { background: #aaa; } .b8 { background: #555; }
+.b9 { background: #55f; } .b10 { background: #5f5; } .b11 { background: #5ff; }
+.b12 { background: #f55; } .b13 { background: #f5f; } .b14 { background: #ff5; }
+.b15 { background: #fff; }
+)";
+
+// The keys of the links on the page; Esc and Tab walk the browser's history.
+constexpr char kScript[] = R"(<script>
+document.addEventListener("keydown", function (e) {
+  if (e.altKey || e.ctrlKey || e.metaKey) return;
+  if (e.key === "Escape") { e.preventDefault(); history.back(); return; }
+  if (e.key === "Tab" && !e.shiftKey) { e.preventDefault(); history.forward(); return; }
+  if (e.key === "Enter" && document.activeElement && document.activeElement.href) return;
+  if (!/^(F[0-9]+|Enter|Home|Arrow(Up|Down|Left|Right))$/.test(e.key)) return;
+  var a = document.querySelector('a[data-key="' + e.key + '"]');
+  if (a) { e.preventDefault(); location.href = a.href; }
+});
+</script>
+)";
+
+std::string cardFile(int n) {
+  return "card-" + to_string(n) + ".html";
+}
+
+std::string cellText(const pc::Cell& c) {
+  std::string s;
+  pc::appendUtf8(s, pc::cp437ToUnicode(c.ch));
+  return s;
+}
+
+// The title as drawn inside the frame, blanks around it dropped.
+std::string titleOf(const pc::TextScreen& screen, const viewer::Rect& frame) {
+  std::string t;
+  const int row = frame.top + 1;
+  int from = frame.left + 1, to = frame.right - 1;
+  while (from <= to && screen.at(row, from).ch == ' ') ++from;
+  while (to >= from && screen.at(row, to).ch == ' ') --to;
+  for (int c = from; c <= to; ++c) t += cellText(screen.at(row, c));
+  return t;
+}
+
+std::string page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
+         htmlEscape(title) +
+         "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n</head>\n<body>\n" + body +
+         kScript + "</body>\n</html>\n";
+}
+
+struct Drawn {
+  std::string title;                       // UTF-8
+  std::string screen;                      // the frame's rows, HTML
+  std::vector<std::pair<int, int>> links;  // link kind, target
+};
+
+std::string fixedLinks(const Site& site, const SiteOptions& options) {
+  std::string s = "<ul class=\"fixed\">\n";
+  if (site.count(cardFile(1)))
+    s += "<li><a href=\"card-1.html\" data-key=\"Home\"><kbd>Home</kbd> scheda base</a></li>\n";
+  s += "<li><kbd>Esc</kbd> indietro, <kbd>Tab</kbd> avanti tra le schede viste</li>\n"
+       "<li><a href=\"index.html\">Elenco delle schede</a></li>\n";
+  if (options.keywords) s += "<li><a href=\"keywords.html\">Parole chiave</a></li>\n";
+  return s + "</ul>\n";
+}
+
+std::string cardLink(const std::map<int, Drawn>& drawn, int target) {
+  auto it = drawn.find(target);
+  std::string s = "scheda" + pc::cp437ToUtf8(pc::numberText(target));
+  if (it == drawn.end()) return s + " (non esiste)";
+  return s + ": " + htmlEscape(it->second.title);
+}
+
+}  // namespace
+
+std::string htmlEscape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string cellsToHtml(const pc::TextScreen& screen, int top, int bottom) {
+  const pc::Cell blank{' ', pc::attr::kNormal};
+  std::string out;
+  for (int row = top; row <= bottom; ++row) {
+    int last = screen.columns();
+    while (last >= 1 && screen.at(row, last) == blank) --last;
+    for (int col = 1; col <= last;) {
+      const uint8_t a = screen.at(row, col).attr;
+      std::string run;
+      for (; col <= last && screen.at(row, col).attr == a; ++col)
+        run += cellText(screen.at(row, col));
+      run = htmlEscape(run);
+      if (a == pc::attr::kNormal)
+        out += run;
+      else
+        out += "<span class=\"f" + to_string(a & 15) + " b" + to_string(a >> 4) + "\">" + run +
+               "</span>";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+Site buildSite(const Hypertext& h, const SiteOptions& options, std::vector<std::string>& warnings) {
+  if (h.indexPresent && h.index != h.freshIndex)
+    warnings.push_back(pc::cp437ToUtf8(h.indexName) +
+                       ": l'indice non corrisponde al testo; le schede sono lette dove il "
+                       "testo le pone (ricostruisci l'indice con l'indicizzatore)");
+  std::map<int, Drawn> drawn;
+  CardRenderer renderer(h);
+  for (int n : cardNumbers(h)) {
+    std::string error = renderer.show(n);
+    if (!error.empty()) {
+      warnings.push_back("scheda" + pc::cp437ToUtf8(pc::numberText(n)) +
+                         " lasciata fuori: " + pc::cp437ToUtf8(error));
+      continue;
+    }
+    Drawn d;
+    const viewer::Rect& f = renderer.frame();
+    d.title = titleOf(renderer.screen(), f);
+    d.screen = cellsToHtml(renderer.screen(), f.top, f.bottom);
+    for (int k = 0; k < viewer::kLinkKindCount; ++k)
+      if (viewer::contains(renderer.keys(), viewer::kLinkKinds[static_cast<size_t>(k)].key))
+        d.links.emplace_back(k, renderer.target(k));
+    drawn[n] = std::move(d);
+  }
+
+  Site site;
+  for (const auto& [n, d] : drawn) site[cardFile(n)];  // known before the links are written
+  const std::string fixed = fixedLinks(site, options);
+  for (const auto& [n, d] : drawn) {
+    std::string body = "<main>\n<pre class=\"screen\">\n" + d.screen + "</pre>\n" +
+                       "<nav aria-label=\"Collegamenti\">\n<ul class=\"links\">\n";
+    for (auto [k, target] : d.links) {
+      const KeyName& key = kKeyNames[k];
+      std::string what = std::string("<kbd>") + key.label + "</kbd> " + cardLink(drawn, target);
+      if (drawn.count(target))
+        body += "<li><a href=\"" + cardFile(target) + "\" data-key=\"" + key.key + "\">" + what +
+                "</a></li>\n";
+      else
+        body += "<li class=\"dead\">" + what + "</li>\n";
+    }
+    body += "</ul>\n" + fixed + "</nav>\n</main>\n";
+    site[cardFile(n)] = page(
+        options.name + " - scheda" + pc::cp437ToUtf8(pc::numberText(n)) + ": " + d.title, body);
+  }
+
+  std::string list = "<main>\n<h1>" + htmlEscape(options.name) +
+                     ": elenco delle schede</h1>\n<ul class=\"cards\">\n";
+  for (const auto& [n, d] : drawn)
+    list += "<li><a href=\"" + cardFile(n) + "\">scheda" + pc::cp437ToUtf8(pc::numberText(n)) +
+            "</a> " + htmlEscape(d.title) + "</li>\n";
+  list += "</ul>\n<nav aria-label=\"Collegamenti\">\n" + fixed + "</nav>\n</main>\n";
+  site["index.html"] = page(options.name + " - elenco delle schede", list);
+
+  if (options.keywords) {
+    keycards::KeywordTable table;
+    keycards::loadKeywords(table);
+    std::string body =
+        "<main>\n<h1>" + htmlEscape(options.name) + ": parole chiave</h1>\n<table>\n";
+    for (int i = 1; i <= table.count; ++i) {
+      const int card = table.card(i);
+      body += "<tr><td>" + htmlEscape(pc::cp437ToUtf8(table.name(i))) + "</td><td>";
+      if (drawn.count(card))
+        body += "<a href=\"" + cardFile(card) + "\">" + cardLink(drawn, card) + "</a>";
+      else
+        body += "<span class=\"dead\">" + cardLink(drawn, card) + "</span>";
+      body += "</td></tr>\n";
+    }
+    body += "</table>\n<nav aria-label=\"Collegamenti\">\n" + fixed + "</nav>\n</main>\n";
+    site["keywords.html"] = page(options.name + " - parole chiave", body);
+  }
+  site["style.css"] = kStyle;
+  return site;
+}
+
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: card2html NAME DIR\n"
+    "\n"
+    "Publishes the card hypertext NAME.TXT (with NAME.IND) as static web pages\n"
+    "in the folder DIR, made if needed: card-N.html for every card, drawn as the\n"
+    "viewer draws it, index.html listing the cards, style.css, and keywords.html\n"
+    "with the keyword table when NAME is KEYCARDS. In the browser the function\n"
+    "keys, the arrows, Return and Home follow the card's links, Esc and Tab go\n"
+    "back and forward; the links work without the script too.\n"
+    "\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 done but some card could not be read, 2 nothing\n"
+    "written.\n";
+
+// The last part of a path, for the page titles and the KEYCARDS test.
+std::string lastPart(const std::string& name) {
+  size_t cut = name.find_last_of("/\\");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+                 std::ostream& err) {
+  std::vector<std::string> words;
+  bool optionsEnded = false;
+  for (const std::string& a : args) {
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      words.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--help" || a == "-h") {
+      out << kHelp;
+      return 0;
+    } else if (a == "--version") {
+      out << "card2html " NAVO_VERSION "\n";
+      return 0;
+    } else {
+      err << "card2html: unknown option '" << a << "'\nTry 'card2html --help'.\n";
+      return 2;
+    }
+  }
+  if (words.size() != 2) {
+    err << "card2html: NAME and DIR wanted\nTry 'card2html --help'.\n";
+    return 2;
+  }
+  Hypertext h;
+  std::string error;
+  if (!loadHypertext(files, pc::utf8ToCp437(words[0]), h, error)) {
+    err << "card2html: " << pc::cp437ToUtf8(error) << "\n";
+    return 2;
+  }
+  SiteOptions options;
+  options.name = lastPart(words[0]);
+  options.keywords = sameLetters(options.name, "KEYCARDS");
+  std::vector<std::string> warnings;
+  Site site = buildSite(h, options, warnings);
+  for (const std::string& w : warnings) err << "card2html: " << w << "\n";
+
+  const std::filesystem::path dir(words[1]);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (const auto& [name, content] : site) {
+    std::ofstream f(dir / name, std::ios::binary | std::ios::trunc);
+    f << content;
+    f.close();
+    if (!f) {
+      err << "card2html: non riesco a scrivere " << (dir / name).string() << "\n";
+      return 2;
+    }
+  }
+  out << "card2html: " << site.size() << " file in " << dir.string() << "\n";
+  return warnings.empty() ? 0 : 1;
+}
+
+}  // namespace authoring

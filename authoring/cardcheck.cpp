@@ -1,0 +1,424 @@
+#include "authoring/cardcheck.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "cards/cardfile.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "viewer/card.h"
+
+namespace authoring {
+
+namespace {
+
+using std::to_string;
+
+bool isLinkLine(std::string_view line) {
+  return !line.empty() && line[0] == ':';
+}
+
+// A "/" and the character after it, as the viewer reads them when it draws a
+// line: the scan goes on after the second character. `code` is 0 for a "/"
+// that ends the line.
+struct Code {
+  size_t at;
+  char code;
+};
+std::vector<Code> codesOf(std::string_view line) {
+  std::vector<Code> codes;
+  for (size_t i = 0; i < line.size();) {
+    if (line[i] != '/') {
+      ++i;
+      continue;
+    }
+    codes.push_back({i, i + 1 < line.size() ? line[i + 1] : '\0'});
+    i += 2;
+  }
+  return codes;
+}
+bool isCode(char c) {
+  return std::string_view("IHNABSD/").find(c) != std::string_view::npos && c;
+}
+bool isColourCode(char c) {
+  return c == 'I' || c == 'H' || c == 'N';
+}
+
+// The label without its "=": "F3", "R".
+std::string labelName(int kind) {
+  std::string_view l = viewer::kLinkKinds[static_cast<size_t>(kind)].label;
+  return std::string(l.substr(0, l.size() - 1));
+}
+
+std::string quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+// The record of card n in index bytes; beyond the end, zeros.
+cards::IndexRecord recordOf(std::string_view index, int n) {
+  MemoryFile f(index);
+  cards::IndexRecord r;
+  if (!cards::readIndexRecord(f, n, r)) r = {};
+  return r;
+}
+
+class Checker {
+ public:
+  Checker(const Hypertext& h, const CheckOptions& o) : h_(h), options_(o) {}
+
+  std::vector<Finding> run() {
+    checkIndex();
+    checkScan();
+    checkCards();
+    checkReach();
+    std::stable_sort(found_.begin(), found_.end(), [](const Finding& a, const Finding& b) {
+      if (a.card != b.card) return a.card < b.card;
+      return a.line < b.line;
+    });
+    return found_;
+  }
+
+ private:
+  Finding& add(int card, int line, std::string kind, std::string message) {
+    Finding f;
+    f.card = card;
+    f.line = line;
+    f.fileLine = fileLineOf(card, line);
+    f.kind = std::move(kind);
+    f.message = std::move(message);
+    found_.push_back(std::move(f));
+    return found_.back();
+  }
+  int64_t fileLineOf(int card, int line) const {
+    if (line <= 0) return 0;
+    auto it = h_.cards.find(card);
+    return it == h_.cards.end() ? 0 : it->second.markerLine + line;
+  }
+
+  // The index against what the indexer would write for this text now.
+  void checkIndex() {
+    if (!h_.indexPresent) return;
+    if (h_.index.size() % cards::kIndexRecordSize != 0)
+      add(0, 0, "index-size",
+          "il file indice ha" + pc::numberText(static_cast<long>(h_.index.size())) +
+              " byte, non un multiplo di 6: non \x8a un indice di schede")
+          .aboutIndex = true;
+    const size_t records =
+        (std::max(h_.index.size(), h_.freshIndex.size()) + cards::kIndexRecordSize - 1) /
+        cards::kIndexRecordSize;
+    for (size_t n = 1; n <= records; ++n) {
+      cards::IndexRecord was = recordOf(h_.index, static_cast<int>(n));
+      cards::IndexRecord now = recordOf(h_.freshIndex, static_cast<int>(n));
+      if (was.startOffset() == now.startOffset() && was.length == now.length) continue;
+      std::string what;
+      if (now.startOffset() == 0)
+        what = "l'indice ha una scheda che il testo non ha pi\x97";
+      else if (was.startOffset() == 0)
+        what = "la scheda \x8a nel testo ma non nell'indice";
+      else
+        what = "nell'indice inizia a" + pc::numberText(std::llround(was.startOffset())) +
+               " ed \x8a lunga" + pc::numberText(was.length) + ", nel testo inizia a" +
+               pc::numberText(std::llround(now.startOffset())) + " ed \x8a lunga" +
+               pc::numberText(now.length);
+      add(static_cast<int>(n), 0, "stale-index",
+          "indice non aggiornato (" + what + "): ricostruiscilo con l'indicizzatore")
+          .aboutIndex = true;
+    }
+  }
+
+  // What the scan of the text tells: marker numbers, repeated cards, lines.
+  void checkScan() {
+    for (const auto& [number, line] : h_.scan.outOfRange)
+      add(0, 0, "marker-range",
+          "scheda" + pc::numberText(number) +
+              ": i numeri delle schede vanno da 1 a 2000, la scheda \x8a ignorata")
+          .fileLine = line;
+    std::map<long, const cards::ScannedCard*> seen;
+    for (const cards::ScannedCard& c : h_.scan.cards) {
+      if (auto it = seen.find(c.number); it != seen.end())
+        add(static_cast<int>(c.number), 0, "duplicate",
+            "il numero compare di nuovo alla riga" + pc::numberText(c.markerLine) +
+                " del file: vale la scheda scritta per ultima")
+            .fileLine = it->second->markerLine;
+      seen[c.number] = &c;
+      if (c.length > cards::kLongestCard)
+        add(static_cast<int>(c.number), 0, "card-too-long",
+            "la scheda ha" + pc::numberText(static_cast<long>(c.length)) +
+                " byte, al massimo 32767: il resto non \x8a letto")
+            .fileLine = c.markerLine;
+    }
+    for (const cards::LineFlaw& flaw : h_.scan.flaws) {
+      if (!flaw.inCard) continue;  // lines of no card are never shown
+      // The card whose marker line comes last before the flawed line.
+      const cards::ScannedCard* owner = nullptr;
+      for (const cards::ScannedCard& c : h_.scan.cards)
+        if (c.markerLine < flaw.line) owner = &c;
+      if (!owner) continue;
+      const int card = static_cast<int>(owner->number);
+      const int line = static_cast<int>(flaw.line - owner->markerLine);
+      auto put = [&](std::string kind, std::string message) {
+        add(card, line, std::move(kind), std::move(message)).fileLine = flaw.line;
+      };
+      if (flaw.bareLf)
+        put("bare-lf", "la riga finisce con LF senza CR: il visore ne perde l'ultimo carattere");
+      if (flaw.tooLong)
+        put("too-long", "la riga ha" + pc::numberText(static_cast<long>(flaw.length)) +
+                            " caratteri, al massimo 255");
+      if (flaw.noEnd) put("no-line-end", "l'ultima riga non ha fine riga: il visore non la legge");
+    }
+  }
+
+  void checkCards() {
+    CardRenderer renderer(h_);
+    const std::vector<int> numbers = cardNumbers(h_);
+    present_.insert(numbers.begin(), numbers.end());
+    if (!present_.count(1)) add(0, 0, "no-card-1", "manca la scheda 1, la scheda base");
+    for (int n : numbers) checkCard(renderer, n);
+  }
+
+  void checkCard(CardRenderer& renderer, int n) {
+    std::string error = renderer.show(n);
+    if (!error.empty()) {
+      add(n, 0, "unreadable", "il visore non la legge: " + error);
+      return;
+    }
+    const viewer::Card& card = renderer.card();
+    const auto& lines = card.lines;
+    const int held = static_cast<int>(lines.size());
+
+    // Lines the viewer never holds: every line end of the stretch counts.
+    const cards::IndexRecord rec = recordOf(h_.freshIndex, n);
+    const auto start = static_cast<size_t>(std::llround(rec.startOffset()));
+    const std::string_view stretch = std::string_view(h_.text).substr(
+        std::min(start, h_.text.size()), static_cast<size_t>(std::max<int16_t>(rec.length, 0)));
+    const long all = static_cast<long>(std::count(stretch.begin(), stretch.end(), '\n'));
+    if (all > viewer::kMaxLines)
+      add(n, viewer::kMaxLines + 1, "too-many-lines",
+          "la scheda ha" + pc::numberText(all) + " righe, al massimo 35: le ultime" +
+              pc::numberText(all - viewer::kMaxLines) + " vanno perse");
+
+    int toShow = 0;
+    for (int i = 1; i <= held; ++i) {
+      const std::string& line = lines[static_cast<size_t>(i - 1)];
+      if (isLinkLine(line)) continue;
+      if (++toShow == viewer::kMaxShownLines + 1)
+        add(n, i, "too-many-shown",
+            "la scheda ha pi\x97 di 16 righe da mostrare: da questa in poi non si vedono");
+      if (int w = viewer::visibleWidth(line); w > viewer::kMaxTextWidth)
+        add(n, i, "too-wide", "la riga \x8a larga" + pc::numberText(w) + " colonne, al massimo 75");
+    }
+
+    const int shown = card.shownLines;
+    int lastColour = 0;
+    for (int i = 1; i <= shown; ++i) {
+      const std::string& line = lines[static_cast<size_t>(i - 1)];
+      if (isLinkLine(line))
+        add(n, i, "link-shown",
+            "la riga di collegamento \x8a mostrata come testo: righe da mostrare la seguono");
+      for (const Code& c : codesOf(line)) {
+        if (isColourCode(c.code)) lastColour = i;
+        if (isCode(c.code)) continue;
+        std::string shownAs = c.code ? quoted(std::string("/") + c.code) : "\"/\" a fine riga";
+        add(n, i, "bad-code",
+            "codice di formato " + shownAs +
+                " sconosciuto: non mostra nulla (una barra si scrive \"//\")");
+      }
+    }
+    if (uint8_t colour = renderer.colourAtEnd(); colour != pc::attr::kNormal)
+      add(n, lastColour, "colour-left",
+          std::string("la scheda finisce con i colori ") +
+              (colour == pc::attr::kInverse ? "inversi" : "evidenziati") +
+              " in vigore: chiudili con /N");
+
+    // Links, line by line, with the viewer's own parseLinks on each line
+    // alone: a kind found again in a later line takes that line's number.
+    std::array<int, viewer::kLinkKindCount> lineOf{};
+    for (int j = shown + 1; j <= held; ++j) {
+      const std::string& line = lines[static_cast<size_t>(j - 1)];
+      if (!isLinkLine(line)) {
+        add(n, j, "hidden-line",
+            "testo nascosto: la riga viene dopo le righe mostrate e non comincia con \":\"");
+      }
+      viewer::Card one;
+      one.lines.assign(lines.begin(), lines.begin() + shown);
+      one.lines.push_back(line);
+      one.shownLines = shown;
+      viewer::KeySet found = viewer::parseLinks(one);
+      if (found.empty() && isLinkLine(line) && options_.verbose)
+        add(n, j, "comment", "commento: riga di collegamento senza etichette, ignorata");
+      for (int k = 0; k < viewer::kLinkKindCount; ++k)
+        if (viewer::contains(found, viewer::kLinkKinds[static_cast<size_t>(k)].key)) lineOf[k] = j;
+    }
+    for (int k = 0; k < viewer::kLinkKindCount; ++k) {
+      if (!viewer::contains(renderer.keys(), viewer::kLinkKinds[static_cast<size_t>(k)].key))
+        continue;
+      const int target = renderer.target(k);
+      links_[n].push_back(target);
+      const std::string label = labelName(k) + "=";
+      if (target < 1)
+        add(n, lineOf[k], "link-invalid",
+            "il collegamento " + label + " porta alla scheda" + pc::numberText(target) +
+                ": le schede sono numerate da 1")
+            .target = target;
+      else if (!present_.count(target))
+        add(n, lineOf[k], "link-missing",
+            "il collegamento " + label + " porta alla scheda" + pc::numberText(target) +
+                ", che non esiste")
+            .target = target;
+    }
+  }
+
+  void checkReach() {
+    if (!present_.count(1)) return;
+    std::set<int> reached{1};
+    std::deque<int> todo{1};
+    while (!todo.empty()) {
+      int c = todo.front();
+      todo.pop_front();
+      for (int t : links_[c])
+        if (present_.count(t) && reached.insert(t).second) todo.push_back(t);
+    }
+    for (int c : present_)
+      if (!reached.count(c))
+        add(c, 0, "unreachable", "nessun collegamento porta qui dalla scheda 1");
+  }
+
+  const Hypertext& h_;
+  const CheckOptions& options_;
+  std::vector<Finding> found_;
+  std::set<int> present_;
+  std::map<int, std::vector<int>> links_;
+};
+
+std::string jsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char ch : utf8) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+const std::string& fileOf(const Hypertext& h, const Finding& f) {
+  return f.aboutIndex ? h.indexName : h.textName;
+}
+
+constexpr char kHelp[] =
+    "Usage: cardcheck [--verbose] [--format=text|json] NAME\n"
+    "\n"
+    "Checks the card hypertext NAME.TXT (and NAME.IND when it is there) the way\n"
+    "the viewers NAVO and KEYCARDS read it, and lists one finding per line with\n"
+    "the card and its line: links to missing cards or to 0, cards that no link\n"
+    "reaches from card 1, a missing card 1, more than 16 lines to show, lines\n"
+    "wider than 75 columns, more than 35 lines, hidden text, lines ending in LF\n"
+    "alone or longer than 255 characters, an index older than the text, markup\n"
+    "codes that show nothing, and colours left in force at the end of a card.\n"
+    "\n"
+    "  --verbose        also list comments (link lines that hold no label)\n"
+    "  --format=json    a JSON array of findings, for tools\n"
+    "  --format=text    plain lines, FILE:LINE: scheda N, riga M: ... (default)\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 no findings, 1 findings, 2 the files cannot be read.\n";
+
+}  // namespace
+
+std::vector<Finding> checkHypertext(const Hypertext& h, const CheckOptions& options) {
+  return Checker(h, options).run();
+}
+
+std::string formatPlain(const Hypertext& h, const std::vector<Finding>& findings) {
+  std::string out;
+  for (const Finding& f : findings) {
+    std::string line = fileOf(h, f);
+    if (f.fileLine > 0) line += ":" + to_string(f.fileLine);
+    line += ": ";
+    if (f.card > 0) {
+      line += "scheda" + pc::numberText(f.card);
+      if (f.line > 0) line += ", riga" + pc::numberText(f.line);
+      line += ": ";
+    }
+    out += pc::cp437ToUtf8(line + f.message) + "\n";
+  }
+  return out;
+}
+
+std::string formatJson(const Hypertext& h, const std::vector<Finding>& findings) {
+  std::string out = "[";
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const Finding& f = findings[i];
+    auto number = [](long v) { return v > 0 ? to_string(v) : std::string("null"); };
+    out += i ? ",\n" : "\n";
+    out += "{\"file\":" + jsonString(pc::cp437ToUtf8(fileOf(h, f))) +
+           ",\"card\":" + number(f.card) + ",\"line\":" + number(f.line) +
+           ",\"fileLine\":" + number(static_cast<long>(f.fileLine)) +
+           ",\"kind\":" + jsonString(f.kind) +
+           ",\"message\":" + jsonString(pc::cp437ToUtf8(f.message));
+    if (f.kind == "link-missing" || f.kind == "link-invalid")
+      out += ",\"target\":" + to_string(f.target);
+    out += "}";
+  }
+  return out + (findings.empty() ? "]\n" : "\n]\n");
+}
+
+int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+                 std::ostream& err) {
+  CheckOptions options;
+  bool json = false;
+  std::vector<std::string> names;
+  bool optionsEnded = false;
+  for (const std::string& a : args) {
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      names.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--verbose") {
+      options.verbose = true;
+    } else if (a == "--format=json") {
+      json = true;
+    } else if (a == "--format=text") {
+      json = false;
+    } else if (a == "--help" || a == "-h") {
+      out << kHelp;
+      return 0;
+    } else if (a == "--version") {
+      out << "cardcheck " NAVO_VERSION "\n";
+      return 0;
+    } else {
+      err << "cardcheck: unknown option '" << a << "'\nTry 'cardcheck --help'.\n";
+      return 2;
+    }
+  }
+  if (names.size() != 1) {
+    err << "cardcheck: " << (names.empty() ? "no NAME given" : "one NAME only")
+        << "\nTry 'cardcheck --help'.\n";
+    return 2;
+  }
+  Hypertext h;
+  std::string error;
+  if (!loadHypertext(files, pc::utf8ToCp437(names[0]), h, error)) {
+    err << "cardcheck: " << pc::cp437ToUtf8(error) << "\n";
+    return 2;
+  }
+  std::vector<Finding> findings = checkHypertext(h, options);
+  out << (json ? formatJson(h, findings) : formatPlain(h, findings));
+  return findings.empty() ? 0 : 1;
+}
+
+}  // namespace authoring

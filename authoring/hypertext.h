@@ -1,0 +1,113 @@
+// A hypertext as the authoring tools read it: the card text and, when there
+// is one, its index, held in memory. The text is scanned with the indexer's
+// own rules (cards/scan.h), which give where every card really lies; the
+// cards are then read and drawn by the viewer engine itself (loadCard,
+// measureCard, drawCard, parseLinks) at those positions, which are the ones
+// the indexer writes. So a stale index never hides what the text says: it is
+// compared with the scan and reported on its own.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cards/scan.h"
+#include "platform/device.h"
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "viewer/engine.h"
+
+namespace authoring {
+
+struct Hypertext {
+  std::string textName;   // NAME.TXT as named, CP437
+  std::string indexName;  // NAME.IND
+  std::string text;       // the bytes of the text file
+  std::string index;      // the bytes of the index file, when present
+  bool indexPresent = false;
+  cards::ScanResult scan;
+  std::string freshIndex;  // what the indexer writes for this text
+  // The card of each number that the index keeps (the last of a number).
+  std::map<int, cards::ScannedCard> cards;
+};
+
+// Builds a Hypertext from bytes (tests, and loadHypertext).
+Hypertext makeHypertext(std::string textName, std::string indexName, std::string text,
+                        std::string index, bool indexPresent);
+
+// Reads base + ".TXT" and base + ".IND" (the viewers' name rule, DOS name
+// resolution). False with `error` (Italian, CP437) when the text file cannot
+// be read, or the index exists and cannot be read; a missing index is fine.
+bool loadHypertext(pc::Files& files, std::string_view base, Hypertext& out, std::string& error);
+
+// Card numbers with a card, ascending.
+std::vector<int> cardNumbers(const Hypertext& h);
+
+// A file over bytes held elsewhere, read-only.
+class MemoryFile : public pc::File {
+ public:
+  explicit MemoryFile(std::string_view bytes) : bytes_(bytes) {}
+  int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
+  int64_t readAt(uint64_t offset, void* buf, size_t n) override;
+  bool write(const void*, size_t) override { return false; }
+  bool close() override { return true; }
+
+ private:
+  std::string_view bytes_;
+};
+
+// Named read-only files in memory, for a Pc whose viewer opens them.
+class MemoryFiles : public pc::Files {
+ public:
+  void add(std::string name, std::string_view bytes) { files_[std::move(name)] = bytes; }
+  std::unique_ptr<pc::File> open(std::string_view name, pc::OpenMode mode) override;
+  bool rename(std::string_view, std::string_view) override { return false; }
+  bool remove(std::string_view) override { return false; }
+  bool list(std::string_view, std::vector<pc::DirEntry>&) override { return false; }
+  int64_t freeBytes() override { return -1; }
+
+ private:
+  std::map<std::string, std::string_view, std::less<>> files_;
+};
+
+// A display nobody looks at, with no keys: the tools read the Pc's cells.
+class NullDevice : public pc::Device {
+ public:
+  void present(const pc::TextScreen&) override {}
+  pc::Key nextKey(int) override { return {}; }
+  void beep() override {}
+  uint64_t nowMs() override { return 0; }
+  void sleepMs(int) override {}
+};
+
+// Draws the cards of a hypertext with the viewer engine, each one on a
+// cleared screen from normal colours, as a viewer shows it as its first card.
+class CardRenderer {
+ public:
+  explicit CardRenderer(const Hypertext& h);
+  CardRenderer(const CardRenderer&) = delete;
+  CardRenderer& operator=(const CardRenderer&) = delete;
+
+  // Empty on success, else the viewer's message ("La scheda 7 non esiste").
+  std::string show(int n);
+
+  const viewer::Card& card() const { return viewer_->card; }
+  const viewer::KeySet& keys() const { return viewer_->cardKeys; }
+  const viewer::Rect& frame() const { return viewer_->cardRect; }
+  const pc::TextScreen& screen() const { return pc_->screen(); }
+  // The colour pair in force once the card is drawn.
+  uint8_t colourAtEnd() { return pc_->color(); }
+  // The target of link kind k (0 to 14) of the card shown.
+  int target(int k) const { return viewer_->card.targets[static_cast<size_t>(k)]; }
+
+ private:
+  NullDevice device_;
+  bool open_ = false;
+  std::unique_ptr<pc::Pc> pc_;
+  std::unique_ptr<viewer::Viewer> viewer_;
+};
+
+}  // namespace authoring
