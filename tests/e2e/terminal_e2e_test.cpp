@@ -163,6 +163,28 @@ TEST(TerminalE2e, CtrlCEndsTheProgramAndRestores) {
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
 }
 
+TEST(TerminalE2e, CtrlZGivesTheTerminalBackAndContinueRedraws) {
+  E2E_REQUIRE_TMUX();
+  Tmux t(80, 25, probe());
+  ASSERT_TRUE(t.waitFor("riga 25"));
+  t.keys({"b"});  // one key logged, so the redraw has more than the start to show
+  ASSERT_TRUE(t.waitFor("98,0"));
+  t.keys({"C-z"});
+  for (int i = 0; i < 100 && t.alternateOn(); ++i) usleep(20000);
+  EXPECT_FALSE(t.alternateOn()) << "the screen left while stopped";
+  EXPECT_TRUE(t.cursorVisible());
+  EXPECT_EQ(t.sttyNow(), t.sttyBefore()) << "the terminal's mode given back while stopped";
+  t.signal(SIGCONT);
+  ASSERT_TRUE(t.waitFor("riga 25"));
+  std::string s = t.settle();
+  EXPECT_TRUE(t.alternateOn());
+  EXPECT_EQ(Tmux::row(s, 13), "98,0") << s;
+  EXPECT_NE(t.sttyNow(), t.sttyBefore()) << "raw mode again";
+  t.keys({"q"});
+  EXPECT_EQ(t.waitExit(), 0);
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
 TEST(ConsoleE2e, OutputStaysInTheNormalScreen) {
   E2E_REQUIRE_TMUX();
   Tmux t(80, 25, e2e::binary("consoleprobe") + " citt\xc3\xa0");

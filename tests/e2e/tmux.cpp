@@ -93,7 +93,7 @@ Tmux::Tmux(int columns, int rows, const std::string& command, const std::string&
     std::ofstream run(dir_ + "/run.sh");
     // Ctrl-C and Ctrl-\ reach the whole foreground group: the wrapper
     // outlives them (a trap, not an ignore, which the program would inherit).
-    run << "trap : INT QUIT\n"
+    run << "trap : INT QUIT TSTP\n"
         << "stty -g > '" << dir_ << "/stty-before'\n"
         << "sh '" << dir_ << "/prog.sh'\n"
         << "echo $? > '" << dir_ << "/status.tmp'\n"
@@ -231,6 +231,12 @@ int Tmux::waitExit(int timeout_ms) {
     sleepMs(20);
   } while (msSince(start) < timeout_ms);
   return -1;
+}
+
+std::string Tmux::sttyNow() {
+  std::string out;
+  runCommand({"sh", "-c", "stty -g < '" + format("#{pane_tty}") + "'"}, &out);
+  return trimEnd(out);
 }
 
 std::string Tmux::sttyBefore() {

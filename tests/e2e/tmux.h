@@ -73,6 +73,8 @@ class Tmux {
   // stty -g of the terminal just before the program started and after it ended.
   std::string sttyBefore();
   std::string sttyAfter();
+  // stty -g of the terminal now, whatever runs in it.
+  std::string sttyNow();
 
  private:
   std::vector<std::string> tmux(const std::vector<std::string>& args) const;
