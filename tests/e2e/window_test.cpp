@@ -309,14 +309,29 @@ TEST_F(WindowTest, KeysArriveAsPcCodes) {
       {"ctrl+a", "chr(1)"},
       {"alt+x", "scan(45)"},
       {"KP_Enter", "Return"},
+      {"shift+F1", "Shift-F1"},
+      {"ctrl+F2", "Ctrl-F2"},
+      {"End", "End"},
+      {"Prior", "PageUp"},
+      {"Next", "PageDown"},
+      {"Insert", "Insert"},
+      {"Delete", "Delete"},
+      {"F11", "F11"},
+      {"KP_Home", "Home"},  // the keypad, Num Lock off
+      {"shift+Tab", "scan(15)"},
   };
-  std::string names;
-  for (auto& c : cases) names += c.first + " ";
-  keys(names);
-  std::vector<std::string> text = readText(screenshot());
-  for (size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(text[4 + i], cases[i].second) << cases[i].first;
-  EXPECT_EQ(text[4 + cases.size()], "");  // nothing more: no key twice (text and key events)
+  // The probe lists keys on rows 5 to 24: batches of 19, 't' clearing in between.
+  for (size_t from = 0; from < cases.size(); from += 19) {
+    const size_t to = std::min(cases.size(), from + 19);
+    std::string names;
+    for (size_t i = from; i < to; ++i) names += cases[i].first + " ";
+    keys(names);
+    std::vector<std::string> text = readText(screenshot());
+    for (size_t i = from; i < to; ++i)
+      EXPECT_EQ(text[4 + i - from], cases[i].second) << cases[i].first;
+    EXPECT_EQ(text[4 + to - from], "");  // nothing more: no key twice (text and key events)
+    keys("t");
+  }
 }
 
 TEST_F(WindowTest, BeepIsAQuarterSecondOf800Hz) {
