@@ -156,7 +156,8 @@ void TerminalDevice::draw(bool full) {
     shownValid_ = false;
     noticeShown_ = false;
     cursorRow_ = cursorCol_ = 0;
-    attr_ = 0x100;  // the terminal's default colours, not a PC pair
+    attr_ = 0x100;        // the terminal's default colours, not a PC pair
+    cursorVisible_ = -1;  // after SIGCONT the terminal was set up afresh
   }
   if (rows_ < 24 || columns_ < TextScreen::kMaxColumns) {
     if (!noticeShown_) {

@@ -178,6 +178,7 @@ TEST(TerminalE2e, CtrlZGivesTheTerminalBackAndContinueRedraws) {
   ASSERT_TRUE(t.waitFor("riga 25"));
   std::string s = t.settle();
   EXPECT_TRUE(t.alternateOn());
+  EXPECT_TRUE(t.cursorVisible()) << "the probe waits with the cursor shown";
   EXPECT_EQ(Tmux::row(s, 13), "98,0") << s;
   EXPECT_NE(t.sttyNow(), t.sttyBefore()) << "raw mode again";
   t.keys({"q"});
