@@ -1,0 +1,146 @@
+// card2html: the cells of a drawn card turned into HTML, the pages of a
+// small hypertext, and the program writing them into a folder.
+#include "authoring/card2html.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "cards/scan.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+std::string crlf(std::string_view source) {
+  std::string out;
+  for (char c : source) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+authoring::Hypertext fresh(const std::string& text) {
+  return authoring::makeHypertext("T.TXT", "T.IND", text,
+                                  cards::indexBytes(cards::scanText(text).cards), true);
+}
+
+bool has(const std::string& page, const std::string& piece) {
+  return page.find(piece) != std::string::npos;
+}
+
+TEST(Card2html, CellsToHtml) {
+  pc::TextScreen screen;
+  screen.setCursor(1, 1);
+  screen.write("a<b");
+  screen.setColor(pc::attr::kInverse);
+  screen.write("\"&'");
+  screen.setColor(pc::attr::kNormal);
+  screen.write("  \xC9\x82");  // blanks, then a frame corner and an e acute in CP437
+  screen.setCursor(2, 3);
+  screen.setColor(pc::attr::make(14, 1));
+  screen.write(" ");  // a coloured blank at the end of a row is kept
+  EXPECT_EQ(authoring::cellsToHtml(screen, 1, 3),
+            "a&lt;b<span class=\"f0 b7\">&quot;&amp;&#39;</span>  \xE2\x95\x94\xC3\xA9\n"
+            "  <span class=\"f14 b1\"> </span>\n"
+            "\n");
+}
+
+// Card 1 links to card 2 by F1 and to a missing card by the Right arrow;
+// its highlight runs over a line end; card 2 has text that looks like HTML.
+const std::string kSmall = crlf(
+    "@ 1\n/I Uno /N\nvai /HF1/N, /Hpoi\navanti/N\n:F1=2 D=9\n"
+    "@ 2\n/H <Due> & \"tre\" /N\ncaf\x82 /A\n:R=1 ../../etc=1\n@\n");
+
+TEST(Card2html, PagesOfASmallHypertext) {
+  std::vector<std::string> warnings;
+  authoring::Site site = authoring::buildSite(fresh(kSmall), {.name = "PROVA"}, warnings);
+  EXPECT_TRUE(warnings.empty());
+  std::vector<std::string> names;
+  for (const auto& [name, content] : site) names.push_back(name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"card-1.html", "card-2.html", "index.html", "style.css"}));
+
+  const std::string& one = site["card-1.html"];
+  EXPECT_TRUE(has(one, "<title>PROVA - scheda 1: Uno</title>"));
+  // The highlight set on line 2 is still in force at the start of line 3.
+  EXPECT_TRUE(has(one, "<span class=\"f15 b0\">poi</span>"));
+  EXPECT_TRUE(has(one, "\xE2\x95\x91 <span class=\"f15 b0\">avanti</span>"));
+  EXPECT_TRUE(has(one,
+                  "<a href=\"card-2.html\" data-key=\"F1\"><kbd>F1</kbd> scheda 2: "
+                  "&lt;Due&gt; &amp; &quot;tre&quot;</a>"));
+  // A link to a card that is not there is no link.
+  EXPECT_TRUE(has(one, "<li class=\"dead\"><kbd>\xE2\x86\x92</kbd> scheda 9 (non esiste)</li>"));
+  EXPECT_FALSE(has(one, "card-9.html"));
+  EXPECT_TRUE(has(one, "<a href=\"card-1.html\" data-key=\"Home\">"));
+  EXPECT_TRUE(has(one, "<script>"));
+
+  const std::string& two = site["card-2.html"];
+  EXPECT_FALSE(has(two, "<Due>"));
+  EXPECT_TRUE(has(two, "caf\xC3\xA9 \xE2\x86\x91"));  // CP437 e acute and /A as UTF-8
+  EXPECT_TRUE(has(two, "data-key=\"Enter\""));
+  EXPECT_TRUE(has(site["index.html"], "<a href=\"card-2.html\">scheda 2</a> &lt;Due&gt;"));
+  EXPECT_TRUE(has(site["style.css"], ".f15 { color: #fff; }"));
+}
+
+TEST(Card2html, KeywordPage) {
+  std::vector<std::string> warnings;
+  auto h = fresh(crlf("@ 1\nBase\n:F1=50\n@ 50\nABS\n:R=1\n@\n"));
+  authoring::Site site = authoring::buildSite(h, {.name = "KEYCARDS", .keywords = true}, warnings);
+  ASSERT_TRUE(site.count("keywords.html"));
+  const std::string& table = site["keywords.html"];
+  EXPECT_TRUE(has(table, "<tr><td>ABS()</td><td><a href=\"card-50.html\">scheda 50: ABS</a>"));
+  // Entries whose card is not in this hypertext stay text.
+  EXPECT_TRUE(has(table, "<tr><td>WRITE#</td><td><span class=\"dead\">scheda 238 (non esiste)"));
+  EXPECT_TRUE(has(site["card-1.html"], "<a href=\"keywords.html\">"));
+}
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+Outcome card2html(std::vector<std::string> args) {
+  pc::HostFiles files;
+  std::ostringstream out, err;
+  int status = authoring::runCard2html(args, files, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Card2html, Program) {
+  testing_support::TempDir dir;
+  dir.write("PROVA.TXT", kSmall);
+  const std::string out = dir.path() + "/sito/nuovo";
+  Outcome done = card2html({dir.path() + "/PROVA", out});
+  EXPECT_EQ(done.status, 0) << done.err;
+  for (const char* name : {"card-1.html", "card-2.html", "index.html", "style.css"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + name)) << name;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 4);
+
+  // A stale index is said, and the cards are read where the text has them.
+  dir.write("PROVA.IND", std::string(12, '\0'));
+  Outcome stale = card2html({dir.path() + "/PROVA", dir.path() + "/altro"});
+  EXPECT_EQ(stale.status, 1);
+  EXPECT_TRUE(has(stale.err, "non corrisponde al testo"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/altro/card-2.html"));
+
+  dir.write("file", "x");
+  struct Failing {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const std::vector<Failing> failing = {
+      {{dir.path() + "/NESSUNO", out}, "Non riesco a leggere il file dati"},
+      {{dir.path() + "/PROVA", dir.path() + "/file"}, "non riesco a scrivere"},
+      {{dir.path() + "/PROVA"}, "NAME and DIR"},
+  };
+  for (const Failing& f : failing) {
+    SCOPED_TRACE(f.says);
+    Outcome r = card2html(f.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(has(r.err, f.says)) << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// cardcheck on small hypertexts that each break one rule, on one fixture
+// that breaks all of them at once, on the shipped hypertexts (clean), and as
+// a program (output forms and exit statuses).
+#include "authoring/cardcheck.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cards/scan.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using authoring::Finding;
+
+// Source lines as the build makes them: every "\n" becomes CR LF; a "\v"
+// stands for a line ended by LF alone.
+std::string crlf(std::string_view source) {
+  std::string out;
+  for (char c : source) {
+    if (c == '\n')
+      out += "\r\n";
+    else if (c == '\v')
+      out += '\n';
+    else
+      out += c;
+  }
+  return out;
+}
+
+authoring::Hypertext fresh(const std::string& text) {
+  return authoring::makeHypertext("T.TXT", "T.IND", text,
+                                  cards::indexBytes(cards::scanText(text).cards), true);
+}
+
+// kind, card, line: what a finding is about.
+using Where = std::tuple<std::string, int, int>;
+std::vector<Where> where(const std::vector<Finding>& findings) {
+  std::vector<Where> out;
+  for (const Finding& f : findings) out.emplace_back(f.kind, f.card, f.line);
+  return out;
+}
+
+std::string lines(std::string_view line, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += std::string(line) + "\n";
+  return s;
+}
+
+TEST(Cardcheck, EachRuleOnASmallHypertext) {
+  struct Case {
+    const char* name;
+    std::string source;  // without the closing marker, added here
+    std::vector<Where> want;
+  };
+  const std::vector<Case> cases = {
+      {"sound: every code, colours across lines, a long-enough line",
+       "@ 1\n/I Uno /N\n/Hacceso\nancora/N /A/B/S/D a // b\n" + std::string(75, 'w') +
+           "\n:F1=2\n@ 2\nDue\n:R=1 S=1\n",
+       {}},
+      {"no card 1", "@ 2\nDue\n", {{"no-card-1", 0, 0}}},
+      {"link to a missing card found inside a word",
+       "@ 1\nUno\n:CAR=5\n",
+       {{"link-missing", 1, 2}}},
+      {"a kind given twice: the later line counts",
+       "@ 1\nUno\n:F1=1\n:F1=7\n",
+       {{"link-missing", 1, 3}}},
+      {"link with no number and a negative one",
+       "@ 1\nUno\n:F1= A=-2\n",
+       {{"link-invalid", 1, 2}, {"link-invalid", 1, 2}}},
+      {"unreachable card, even though it links back",
+       "@ 1\nUno\n@ 2\nDue\n:R=1\n",
+       {{"unreachable", 2, 0}}},
+      {"a slash at the end and a lower-case code",
+       "@ 1\nUno /i\nfine/\n",
+       {{"bad-code", 1, 1}, {"bad-code", 1, 2}}},
+      {"inverse left on, set by the last colour code",
+       "@ 1\n/H Uno /N\n/Ivia\naltro\n",
+       {{"colour-left", 1, 2}}},
+      {"a shown link line and the text after it hidden",
+       "@ 1\nUno\n:F1=1\ndopo\n",
+       {{"link-shown", 1, 2}, {"hidden-line", 1, 3}}},
+      {"17 lines to show",
+       "@ 1\n" + lines("riga", 17) + ":R=1\n",
+       {{"too-many-shown", 1, 17}, {"hidden-line", 1, 17}}},
+      {"width counts glyph codes but not colour codes",
+       "@ 1\n/H" + std::string(74, 'w') + "/N/A\n" + std::string(75, 'w') + "/D\n",
+       {{"too-wide", 1, 2}}},
+      {"36 lines: the last is lost", "@ 1\nUno\n" + lines(":", 35), {{"too-many-lines", 1, 36}}},
+      {"LF alone and 256 characters",
+       "@ 1\nUno\v:" + std::string(255, ' ') + "\n",
+       {{"bare-lf", 1, 1}, {"too-long", 1, 2}}},
+      {"the same number twice", "@ 1\nvecchia\n@ 1\nUno\n", {{"duplicate", 1, 0}}},
+      {"a number beyond 2000", "@ 1\nUno\n@ 2001\nTroppo\n", {{"marker-range", 0, 0}}},
+      {"a card over 32767 bytes",
+       "@ 1\nUno\n" + lines(":" + std::string(200, 'x'), 170),
+       {{"card-too-long", 1, 0}, {"too-many-lines", 1, 36}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(where(authoring::checkHypertext(fresh(crlf(c.source + "@\n")))), c.want);
+  }
+}
+
+TEST(Cardcheck, LastLineWithoutLineEnd) {
+  // No closing marker and no final line end: the viewer does not hold it.
+  auto found = authoring::checkHypertext(fresh(crlf("@ 1\nUno\n") + "ultima"));
+  EXPECT_EQ(where(found), (std::vector<Where>{{"no-line-end", 1, 2}}));
+}
+
+TEST(Cardcheck, CommentsOnlyWhenVerbose) {
+  auto h = fresh(crlf("@ 1\nUno\n:R=1\n: nota\n@\n"));
+  EXPECT_TRUE(authoring::checkHypertext(h).empty());
+  EXPECT_EQ(where(authoring::checkHypertext(h, {.verbose = true})),
+            (std::vector<Where>{{"comment", 1, 3}}));
+}
+
+TEST(Cardcheck, StaleIndex) {
+  const std::string before = crlf("@ 1\nUno\n:F1=2\n@ 2\nDue\n:R=1\n@ 3\nTre\n@\n");
+  const std::string after = crlf("@ 1\nUno, pi\x97 lungo\n:F1=2\n@ 2\nDue\n:R=1\n@\n");
+  const std::string oldIndex = cards::indexBytes(cards::scanText(before).cards);
+  struct Case {
+    const char* name;
+    std::string index;
+    std::vector<Where> want;
+  };
+  const std::vector<Case> cases = {
+      // Card 1 grew, so card 2 moved; card 3 is gone from the text.
+      {"text edited after indexing",
+       oldIndex,
+       {{"stale-index", 1, 0}, {"stale-index", 2, 0}, {"stale-index", 3, 0}}},
+      {"a record cut short",
+       cards::indexBytes(cards::scanText(after).cards) + "x",
+       {{"index-size", 0, 0}}},
+      {"an index of no card", "", {{"stale-index", 1, 0}, {"stale-index", 2, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto h = authoring::makeHypertext("T.TXT", "T.IND", after, c.index, true);
+    auto found = authoring::checkHypertext(h);
+    EXPECT_EQ(where(found), c.want);
+    for (const Finding& f : found) EXPECT_TRUE(f.aboutIndex);
+  }
+  // No index at all is not stale: the text is checked as the indexer will index it.
+  EXPECT_TRUE(
+      authoring::checkHypertext(authoring::makeHypertext("T.TXT", "T.IND", after, "", false))
+          .empty());
+}
+
+// One hypertext with one of each fault, each on a card of its own, all
+// reached from card 1; its index was made before card 20 was taken out.
+std::string faultsSource() {
+  return "@ 1\n/H Guasti /N\nUna scheda per guasto.\n"
+         ":F1=2 F2=3 F3=4 F4=6 F5=7 F6=8 F7=9 F8=10 F9=11 F10=12\n:R=13 A=14 B=15\n"
+         "@ 2\nDue\n:R=1 D=99\n"  // link-missing
+         "@ 3\nTre\n:R=1 S=-3\n"  // link-invalid
+         "@ 4\nQuattro\n" +
+         lines("riga", 16) +
+         ":R=1\n"               // too-many-shown, hidden-line
+         "@ 5\nCinque\n:R=1\n"  // unreachable
+         "@ 6\nSei\n" +
+         std::string(76, 'w') +
+         "\n:R=1\n"  // too-wide
+         "@ 7\nSette\n" +
+         lines(":R=1", 35) +  // too-many-lines
+         "@ 8\nOtto\v:R=1\n"  // bare-lf
+         "@ 9\nNove\n:R=1" +
+         std::string(252, ' ') +
+         "\n"                                                       // too-long
+         "@ 10\nDieci\na /q b\n:R=1\n"                              // bad-code
+         "@ 11\nUndici\n/Hacceso\n:R=1\n"                           // colour-left
+         "@ 12\nDodici\n:R=1\n:nota\n"                              // comment
+         "@ 13\nTredici\n:R=1\ndopo\n"                              // link-shown, hidden-line
+         "@ 14\nvecchia\n@ 2001\nfuori\n@ 14\nQuattordici\n:R=1\n"  // duplicate, marker-range
+         "@ 15\nQuindici\n:R=1\n";
+}
+
+TEST(Cardcheck, FixtureWithEveryFault) {
+  const std::string text = crlf(faultsSource() + "@\n");
+  const std::string index =
+      cards::indexBytes(cards::scanText(crlf(faultsSource() + "@ 20\nVenti\n@\n")).cards);
+  auto h = authoring::makeHypertext("GUASTI.TXT", "GUASTI.IND", text, index, true);
+  auto found = authoring::checkHypertext(h, {.verbose = true});
+  const std::vector<Where> want = {
+      {"marker-range", 0, 0},    {"link-missing", 2, 2},    {"link-invalid", 3, 2},
+      {"too-many-shown", 4, 17}, {"hidden-line", 4, 17},    {"unreachable", 5, 0},
+      {"too-wide", 6, 2},        {"too-many-lines", 7, 36}, {"bare-lf", 8, 1},
+      {"too-long", 9, 2},        {"bad-code", 10, 2},       {"colour-left", 11, 2},
+      {"comment", 12, 3},        {"link-shown", 13, 2},     {"hidden-line", 13, 3},
+      {"duplicate", 14, 0},      {"stale-index", 20, 0},
+  };
+  EXPECT_EQ(where(found), want);
+
+  // File lines point into the text: card 2's link line is line 8 of the file.
+  auto at = [&](const char* kind) {
+    for (const Finding& f : found)
+      if (f.kind == kind) return f;
+    return Finding{};
+  };
+  EXPECT_EQ(at("link-missing").fileLine, 8);
+  EXPECT_EQ(at("link-missing").target, 99);
+  EXPECT_EQ(at("duplicate").fileLine, h.scan.cards[13].markerLine);  // the first card 14
+  EXPECT_FALSE(at("link-missing").aboutIndex);
+  EXPECT_TRUE(at("stale-index").aboutIndex);
+}
+
+std::string shipped(const char* base) {
+  return std::string(NAVO_HYPERTEXT_DIR) + "/" + base;
+}
+
+TEST(Cardcheck, ShippedHypertextsAreClean) {
+  for (const char* base : {"NAVO", "KEYCARDS"}) {
+    SCOPED_TRACE(base);
+    pc::HostFiles files;
+    authoring::Hypertext h;
+    std::string error;
+    ASSERT_TRUE(authoring::loadHypertext(files, shipped(base), h, error)) << error;
+    ASSERT_TRUE(h.indexPresent);
+    ASSERT_GT(authoring::cardNumbers(h).size(), 10u);
+    EXPECT_EQ(authoring::formatPlain(h, authoring::checkHypertext(h, {.verbose = true})), "");
+  }
+}
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+Outcome cardcheck(std::vector<std::string> args) {
+  pc::HostFiles files;
+  std::ostringstream out, err;
+  int status = authoring::runCardcheck(args, files, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Cardcheck, ProgramOutputAndStatus) {
+  testing_support::TempDir dir;
+  dir.write("SANA.TXT", crlf("@ 1\nUno\n:F1=1\n@\n"));
+  dir.write("rotta.txt", crlf("@ 1\nUno \"bis\"/x\n:R=9\n@\n"));  // any case, as NAVO finds it
+  dir.write("SOLO.TXT", crlf("@ 1\nUno\n@\n"));
+  dir.write("SOLO.IND/x", "");  // an index that is a folder cannot be read
+  const std::string sana = dir.path() + "/SANA", rotta = dir.path() + "/ROTTA";
+
+  Outcome clean = cardcheck({sana});
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out, "");
+
+  Outcome plain = cardcheck({rotta});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.out, rotta +
+                           ".TXT:2: scheda 1, riga 1: codice di formato \"/x\" sconosciuto: "
+                           "non mostra nulla (una barra si scrive \"//\")\n" +
+                           rotta +
+                           ".TXT:3: scheda 1, riga 2: il collegamento R= porta alla "
+                           "scheda 9, che non esiste\n");
+
+  Outcome json = cardcheck({"--format=json", rotta});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_NE(json.out.find("{\"file\":\"" + rotta +
+                          ".TXT\",\"card\":1,\"line\":2,\"fileLine\":3,\"kind\":\"link-missing\","
+                          "\"message\":\"il collegamento R= porta alla scheda 9, che non "
+                          "esiste\",\"target\":9}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\\\"/x\\\""), std::string::npos) << json.out;
+  EXPECT_EQ(json.out.front(), '[');
+  EXPECT_EQ(cardcheck({"--format=json", sana}).out, "[]\n");
+
+  struct Failing {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const std::vector<Failing> failing = {
+      {{dir.path() + "/NESSUNO"}, "Non riesco a leggere il file dati"},
+      {{dir.path() + "/SOLO"}, "Non riesco a leggere il file indice"},
+      {{}, "no NAME"},
+      {{sana, rotta}, "one NAME"},
+      {{"--strano", sana}, "unknown option"},
+  };
+  for (const Failing& f : failing) {
+    SCOPED_TRACE(f.says);
+    Outcome r = cardcheck(f.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(f.says), std::string::npos) << r.err;
+  }
+  Outcome help = cardcheck({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: cardcheck"), std::string::npos);
+}
+
+TEST(Cardcheck, TheProgramItself) {
+  testing_support::TempDir dir;
+  dir.write("ROTTA.TXT", crlf("@ 1\nUno\n:R=9\n@\n"));
+  const std::string bin = std::string(NAVO_BIN_DIR) + "/cardcheck";
+  auto status = [](const std::string& command) {
+    int s = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  };
+  EXPECT_EQ(status(bin + " " + shipped("NAVO")), 0);
+  EXPECT_EQ(status(bin + " --verbose " + dir.path() + "/ROTTA"), 1);
+  EXPECT_EQ(status(bin + " " + dir.path() + "/NESSUNO"), 2);
+}
+
+}  // namespace
