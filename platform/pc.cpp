@@ -108,6 +108,9 @@ bool Pc::draw(std::string_view commands) {
   if (!graphics_.on()) return false;
   bool ok = draw_.draw(commands, graphics_.raster());
   graphics_.touch();
+  // On the PC a drawing shows as it is made: an animation of DRAW calls
+  // without pauses must be seen, not only its last frame.
+  present();
   return ok;
 }
 
