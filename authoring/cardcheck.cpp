@@ -154,11 +154,13 @@ class Checker {
     }
     for (const cards::LineFlaw& flaw : h_.scan.flaws) {
       if (!flaw.inCard) continue;  // lines of no card are never shown
-      // The card whose marker line comes last before the flawed line.
-      const cards::ScannedCard* owner = nullptr;
-      for (const cards::ScannedCard& c : h_.scan.cards)
-        if (c.markerLine < flaw.line) owner = &c;
-      if (!owner) continue;
+      // The card whose marker line comes last before the flawed line (the
+      // scan gives cards in the order of the text).
+      auto after = std::upper_bound(
+          h_.scan.cards.begin(), h_.scan.cards.end(), flaw.line,
+          [](int64_t line, const cards::ScannedCard& c) { return line <= c.markerLine; });
+      if (after == h_.scan.cards.begin()) continue;
+      const cards::ScannedCard* owner = &*std::prev(after);
       const int card = static_cast<int>(owner->number);
       const int line = static_cast<int>(flaw.line - owner->markerLine);
       auto put = [&](std::string kind, std::string message) {
