@@ -28,6 +28,7 @@ termios gRaw{};
 volatile sig_atomic_t gActive = 0;
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gResumed = 0;
+volatile sig_atomic_t gContinued = 0;  // a SIGCONT came since the last stop
 int gWake[2] = {-1, -1};
 bool gHandlers = false;
 
@@ -92,17 +93,27 @@ void onTstp(int) {
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  gContinued = 0;
   raise(SIGTSTP);  // stops here; SIGCONT takes the terminal back
   struct sigaction sa {};
   sa.sa_handler = onTstp;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &sa, nullptr);
+  // No SIGCONT came, so the process never stopped: the kernel drops a stop
+  // in a group no shell controls (a program started straight by a terminal
+  // window or tmux). Take the terminal back at once.
+  if (!gContinued && gActive) {
+    enterTerminal();
+    gResumed = 1;
+    wake('c');
+  }
   errno = saved;
 }
 
 void onCont(int) {
   int saved = errno;
+  gContinued = 1;
   if (gActive) {
     enterTerminal();
     gResumed = 1;

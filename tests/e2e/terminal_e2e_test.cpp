@@ -163,24 +163,42 @@ TEST(TerminalE2e, CtrlCEndsTheProgramAndRestores) {
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
 }
 
-TEST(TerminalE2e, CtrlZGivesTheTerminalBackAndContinueRedraws) {
+// The harness's wrapper has no job control, as when a terminal window or
+// tmux starts the program itself: the kernel drops a stop there, so Ctrl-Z
+// must not leave the program running on a terminal it has given back. (Where
+// a shell does stop it, terminal_restore_test checks leaving and coming back.)
+TEST(TerminalE2e, CtrlZWithNoShellToStopItComesStraightBack) {
   E2E_REQUIRE_TMUX();
   Tmux t(80, 25, probe());
   ASSERT_TRUE(t.waitFor("riga 25"));
-  t.keys({"b"});  // one key logged, so the redraw has more than the start to show
-  ASSERT_TRUE(t.waitFor("98,0"));
   t.keys({"C-z"});
-  for (int i = 0; i < 100 && t.alternateOn(); ++i) usleep(20000);
-  EXPECT_FALSE(t.alternateOn()) << "the screen left while stopped";
-  EXPECT_TRUE(t.cursorVisible());
-  EXPECT_EQ(t.sttyNow(), t.sttyBefore()) << "the terminal's mode given back while stopped";
-  t.signal(SIGCONT);
-  ASSERT_TRUE(t.waitFor("riga 25"));
+  t.keys({"x"});
+  ASSERT_TRUE(t.waitFor("120,0")) << t.screen();
   std::string s = t.settle();
+  EXPECT_EQ(Tmux::row(s, 1), "normale   inverso   evidenza");
   EXPECT_TRUE(t.alternateOn());
   EXPECT_TRUE(t.cursorVisible()) << "the probe waits with the cursor shown";
-  EXPECT_EQ(Tmux::row(s, 13), "98,0") << s;
   EXPECT_NE(t.sttyNow(), t.sttyBefore()) << "raw mode again";
+  t.keys({"q"});
+  EXPECT_EQ(t.waitExit(), 0);
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
+TEST(TerminalE2e, StopAndContinueFromOutsideRedraws) {
+  E2E_REQUIRE_TMUX();
+  Tmux t(80, 25, probe());
+  ASSERT_TRUE(t.waitFor("riga 25"));
+  t.keys({"b"});
+  ASSERT_TRUE(t.waitFor("98,0"));
+  t.signal(SIGSTOP);
+  t.signal(SIGCONT);
+  t.keys({"x"});
+  ASSERT_TRUE(t.waitFor("98,0 120,0")) << t.screen();
+  std::string s = t.settle();
+  EXPECT_EQ(Tmux::row(s, 1), "normale   inverso   evidenza");
+  EXPECT_EQ(Tmux::row(s, 25), "riga 25");
+  EXPECT_TRUE(t.alternateOn());
+  EXPECT_TRUE(t.cursorVisible());
   t.keys({"q"});
   EXPECT_EQ(t.waitExit(), 0);
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
