@@ -1,0 +1,61 @@
+// The terminal is given back after the signals that the device tests do
+// not already send to a program in tmux: SIGQUIT (Ctrl-\ or kill) and
+// SIGSEGV, to NAVO and KEYCARDS as they wait on a card. The screen must be
+// the normal one again, the cursor shown, the terminal's mode as found, and
+// the program must die of the signal itself.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "tests/e2e/tmux.h"
+#include "tests/support/tempdir.h"
+#include "tests/viewer/fixture.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+TEST(SignalRestore, QuitAndSegvGiveTheTerminalBack) {
+  E2E_REQUIRE_TMUX();
+  const struct {
+    const char* program;
+    const char* base;
+    int signal;
+  } cases[] = {{"navo", "CARTE", SIGQUIT},
+               {"navo", "CARTE", SIGSEGV},
+               {"keycards", "KEYCARDS", SIGQUIT},
+               {"keycards", "KEYCARDS", SIGSEGV}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signal));
+    TempDir dir;
+    auto files = viewer_test::buildCardFiles({{1, {"Scheda-Uno", "in attesa", ":F1=1"}}});
+    dir.write(std::string(c.base) + ".TXT", files.text);
+    dir.write(std::string(c.base) + ".IND", files.index);
+    e2e::Tmux t(80, 25, "'" + e2e::binary(c.program) + "' CARTE", dir.path());
+    ASSERT_TRUE(t.waitFor("Scheda-Uno")) << t.screen();
+    ASSERT_TRUE(t.alternateOn());
+    t.signal(c.signal);
+    EXPECT_EQ(t.waitExit(), 128 + c.signal);
+    EXPECT_FALSE(t.alternateOn());
+    EXPECT_TRUE(t.cursorVisible());
+    EXPECT_FALSE(t.sttyBefore().empty());
+    EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  }
+}
+
+// Ctrl-\ typed: the terminal sends SIGQUIT to the whole foreground group.
+TEST(SignalRestore, CtrlBackslashGivesTheTerminalBack) {
+  E2E_REQUIRE_TMUX();
+  TempDir dir;
+  auto files = viewer_test::buildCardFiles({{1, {"Scheda-Uno", ":F1=1"}}});
+  dir.write("CARTE.TXT", files.text);
+  dir.write("CARTE.IND", files.index);
+  e2e::Tmux t(80, 25, "'" + e2e::binary("navo") + "' CARTE", dir.path());
+  ASSERT_TRUE(t.waitFor("Scheda-Uno")) << t.screen();
+  t.keys({"C-\\"});
+  EXPECT_EQ(t.waitExit(), 128 + SIGQUIT);
+  EXPECT_FALSE(t.alternateOn());
+  EXPECT_TRUE(t.cursorVisible());
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
+}  // namespace
