@@ -43,23 +43,22 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The NAVO toolkit developers")
 set(CPACK_PACKAGE_CONTACT "The NAVO toolkit developers <navo-toolkit@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "card hypertext viewers and GW-BASIC graphics lessons")
+# Lines of at most 80 columns, as dpkg shows them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A Linux edition of six MS-DOS programs with Italian screens: navo, a viewer\n"
-    "of card hypertexts; keycards, a GW-BASIC statement reference with keyword\n"
-    "search; indexer, which builds the index a viewer needs; drawdemo, a lesson\n"
-    "on the DRAW graphics language; grafind, which lists the graphics modes of\n"
-    "the display adapter; and launcher, which runs program modules. They draw\n"
-    "in the terminal or in a window of their own.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+    "A Linux edition of six MS-DOS programs with Italian screens: navo, a viewer\n\
+of card hypertexts; keycards, a GW-BASIC statement reference with keyword\n\
+search; indexer, which builds the index a viewer needs; drawdemo, a lesson\n\
+on the DRAW graphics language; grafind, which lists the graphics modes of\n\
+the display adapter; and launcher, which runs program modules. They draw\n\
+in the terminal or in a window of their own.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)  # the debugging information stays in the build
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 # Listed by hand, the libraries the programs link (ldd of the built
 # programs): dpkg-shlibdeps would need dpkg-dev on every build machine.
 set(NAVO_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libgcc-s1")

@@ -1,0 +1,223 @@
+// The toolkit as `cmake --install` lays it out under a prefix: the files
+// where users and the launcher look for them, the programs run from there
+// on the installed hypertexts, their --help and --version, and the manual
+// pages as man shows them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+const std::string kPrefix = NAVO_TEST_PREFIX;
+const std::vector<std::string> kPrograms = {"navo",     "keycards", "indexer",
+                                            "drawdemo", "grafind",  "launcher"};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string quoted(const std::string& s) {
+  return "'" + s + "'";
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A shell command's standard error alone (its output thrown away), and its status.
+int stderrOf(const std::string& command, std::string* err) {
+  return e2e::runCommand({"sh", "-c", "(" + command + ") 2>&1 >/dev/null"}, err);
+}
+
+TEST(InstallLayout, EveryFileWhereItsUsersLook) {
+  const std::vector<std::string> files = {
+      "bin/navo",
+      "bin/keycards",
+      "bin/indexer",
+      "bin/drawdemo",
+      "bin/grafind",
+      "bin/launcher",
+      "lib/navo-toolkit/NAVO.RUX",
+      "lib/navo-toolkit/KEYCARDS.RUX",
+      "lib/navo-toolkit/INDEXER.RUX",
+      "lib/navo-toolkit/DRAWDEMO.RUX",
+      "lib/navo-toolkit/GRAFIND.RUX",
+      "include/navo-toolkit/rux.h",
+      "share/navo-toolkit/NAVO.TXT",
+      "share/navo-toolkit/NAVO.IND",
+      "share/navo-toolkit/KEYCARDS.TXT",
+      "share/navo-toolkit/KEYCARDS.IND",
+      "share/doc/navo-toolkit/LICENSE",
+      "share/doc/navo-toolkit/OFL-1.1.txt",
+  };
+  for (const std::string& f : files) EXPECT_TRUE(fs::is_regular_file(kPrefix + "/" + f)) << f;
+  for (const std::string& p : kPrograms) {
+    EXPECT_EQ(access((kPrefix + "/bin/" + p).c_str(), X_OK), 0) << p;
+    EXPECT_TRUE(fs::is_regular_file(kPrefix + "/share/man/man1/" + p + ".1")) << p;
+  }
+}
+
+TEST(InstallLayout, NoTestOrBenchmarkProgramAmongTheInstalledOnes) {
+  std::set<std::string> wanted(kPrograms.begin(), kPrograms.end());
+  for (const fs::directory_entry& e : fs::directory_iterator(kPrefix + "/bin"))
+    EXPECT_TRUE(wanted.count(e.path().filename().string())) << e.path();
+  for (const fs::directory_entry& e : fs::directory_iterator(kPrefix + "/share/man/man1")) {
+    std::string program = e.path().stem().string();
+    EXPECT_TRUE(fs::exists(kPrefix + "/bin/" + program))
+        << "a page without its program: " << e.path();
+  }
+}
+
+TEST(InstallLayout, HypertextsAreTheOnesTheBuildIndexed) {
+  for (const char* f : {"NAVO.TXT", "NAVO.IND", "KEYCARDS.TXT", "KEYCARDS.IND"}) {
+    std::string built = slurp(std::string(NAVO_HYPERTEXTS) + "/" + f);
+    EXPECT_FALSE(built.empty()) << f;
+    EXPECT_EQ(slurp(kPrefix + "/share/navo-toolkit/" + f), built) << f;
+  }
+}
+
+// --- The programs run from the prefix, in a terminal.
+
+struct InstalledProgram {
+  const char* name;
+  std::string command;  // below the prefix's bin folder
+  bool inCopy;          // in a folder holding copies of the installed cards
+  const char* shows;    // text of the first screen
+};
+
+void PrintTo(const InstalledProgram& r, std::ostream* os) { *os << r.command; }
+
+class InstalledRun : public testing::TestWithParam<InstalledProgram> {};
+
+TEST_P(InstalledRun, StartsOnTheInstalledCardsAndEndsWithAltF10) {
+  E2E_REQUIRE_TMUX();
+  const InstalledProgram& r = GetParam();
+  const std::string share = kPrefix + "/share/navo-toolkit";
+  TempDir copy;
+  if (r.inCopy)
+    for (const char* f : {"NAVO.TXT", "NAVO.IND", "KEYCARDS.TXT", "KEYCARDS.IND"})
+      fs::copy_file(share + "/" + f, copy.path() + "/" + f);
+  e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/") + r.command, r.inCopy ? copy.path() : share);
+  ASSERT_TRUE(t.waitFor(r.shows)) << t.screen();
+  t.keys({"M-F10"});
+  EXPECT_EQ(t.waitExit(), 0) << t.screen();
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromThePrefix, InstalledRun,
+    testing::Values(InstalledProgram{"navo", "navo", false, "NAVO - interprete di ipertesti"},
+                    InstalledProgram{"keycards", "keycards", false, "KEY-CARDS: sintassi GW-BASIC"},
+                    // The launcher finds its modules in <prefix>/lib/navo-toolkit.
+                    InstalledProgram{"launcher_navo", "launcher navo", true,
+                                     "NAVO - interprete di ipertesti"},
+                    InstalledProgram{"launcher_keycards", "launcher KEYCARDS", true,
+                                     "KEY-CARDS: sintassi GW-BASIC"}),
+    [](const testing::TestParamInfo<InstalledProgram>& i) { return std::string(i.param.name); });
+
+TEST(InstalledLauncher, AConsoleModuleRunsWithoutATerminal) {
+  // The indexer as a module, its prompt answered from a pipe: the launcher
+  // has no other way to have found INDEXER.RUX than its module folder.
+  TempDir dir;
+  std::string out;
+  int status = e2e::runCommand(
+      {"sh", "-c",
+       "cd " + quoted(dir.path()) + " && echo | " + quoted(kPrefix + "/bin/launcher") + " indexer"},
+      &out);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(contains(out, "File da indicizzare")) << out;
+}
+
+// --- --help and --version of each installed program.
+
+TEST(InstalledHelp, EveryProgramListsItsOptionsKeysAndManualPage) {
+  for (const std::string& p : kPrograms) {
+    SCOPED_TRACE(p);
+    std::string help;
+    ASSERT_EQ(e2e::runCommand({kPrefix + "/bin/" + p, "--help"}, &help), 0);
+    EXPECT_EQ(help.rfind("Usage: " + p + " ", 0), 0u) << help;
+    for (const char* option : {"--terminal", "--window", "--adapter=NAME", "--help", "--version"})
+      EXPECT_TRUE(contains(help, option)) << option;
+    EXPECT_TRUE(contains(help, "Arguments")) << help;
+    EXPECT_TRUE(contains(help, "Keys")) << help;
+    EXPECT_TRUE(contains(help, "Exit status")) << help;
+    EXPECT_TRUE(contains(help, "man " + p)) << help;
+    EXPECT_FALSE(contains(help, "\n\n\n")) << "a stray empty line:\n" << help;
+
+    std::string version;
+    ASSERT_EQ(e2e::runCommand({kPrefix + "/bin/" + p, "--version"}, &version), 0);
+    EXPECT_EQ(version, p + " (NAVO toolkit) " + NAVO_TEST_VERSION + "\n");
+  }
+}
+
+TEST(InstalledHelp, AWrongOptionIsStatusTwoAndPointsToHelp) {
+  for (const std::string& p : kPrograms) {
+    std::string err;
+    EXPECT_EQ(stderrOf(quoted(kPrefix + "/bin/" + p) + " --adapter=vga256", &err), 2) << p;
+    EXPECT_TRUE(contains(err, p + " --help")) << err;
+  }
+}
+
+// --- The manual pages as groff and man read them.
+
+struct Page {
+  std::string program;
+  std::vector<std::string> sections;  // beyond those every page has
+};
+
+TEST(InstalledManual, EveryPageRendersWithoutWarningsAndHasItsSections) {
+  const std::vector<std::string> always = {"NAME",        "SYNOPSIS", "DESCRIPTION", "OPTIONS",
+                                           "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
+  const std::vector<Page> pages = {
+      {"navo", {"KEYS", "FILES", "CARD TEXT FORMAT"}},
+      {"keycards", {"KEYS", "FILES"}},
+      {"indexer", {"KEYS", "FILES"}},
+      {"drawdemo", {"KEYS"}},
+      {"grafind", {"KEYS"}},
+      {"launcher", {"KEYS", "FILES"}},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.program);
+    const std::string file = kPrefix + "/share/man/man1/" + page.program + ".1";
+    std::string err;
+    EXPECT_EQ(stderrOf("groff -ww -man -Tutf8 " + quoted(file), &err), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(stderrOf("MANWIDTH=80 man --warnings -l " + quoted(file), &err), 0);
+    EXPECT_EQ(err, "");
+
+    std::string shown;
+    // Not on a terminal, man gives plain lines (no overstriking).
+    ASSERT_EQ(e2e::runCommand({"sh", "-c", "MANWIDTH=80 man -l " + quoted(file)}, &shown), 0);
+    std::vector<std::string> sections = always;
+    sections.insert(sections.end(), page.sections.begin(), page.sections.end());
+    for (const std::string& s : sections)
+      EXPECT_TRUE(contains(shown, "\n" + s + "\n")) << "no section " << s;
+    // Every platform option the program takes is described.
+    for (const char* option : {"--terminal", "--window", "--adapter=NAME", "--help", "--version"})
+      EXPECT_TRUE(contains(shown, option)) << option;
+    // Displays (the commands to type) are not filled: each must fit the width.
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+      size_t columns = 0;
+      for (unsigned char c : line) columns += (c & 0xC0) != 0x80;
+      EXPECT_LE(columns, 80u) << line;
+    }
+  }
+}
+
+}  // namespace
