@@ -100,7 +100,9 @@ struct InstalledProgram {
   const char* shows;    // text of the first screen
 };
 
-void PrintTo(const InstalledProgram& r, std::ostream* os) { *os << r.command; }
+void PrintTo(const InstalledProgram& r, std::ostream* os) {
+  *os << r.command;
+}
 
 class InstalledRun : public testing::TestWithParam<InstalledProgram> {};
 
