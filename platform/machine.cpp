@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <algorithm>
+
 #include "platform/screen.h"
 
 namespace pc {
@@ -15,20 +17,27 @@ void Machine::printNumber(long n) { print(listNumber(n)); }
 
 std::string Machine::readLine(size_t max) {
   std::string text;
+  // Characters past the last column are taken but not shown (print cuts
+  // them): erasing touches only the ones on the row, never the prompt.
+  const int start = cursorColumn();
+  auto shown = [&] { return static_cast<size_t>(std::max(0, cursorColumn() - start)); };
   for (;;) {
     Key k = getKey();
     if (k == keys::kReturn) break;
     if (k == keys::kBackspace || k == keys::kLeft) {
       if (!text.empty()) {
         text.pop_back();
-        locate(cursorRow(), cursorColumn() - 1);
-        print(" ");
-        locate(cursorRow(), cursorColumn() - 1);
+        if (shown() > text.size()) {
+          locate(cursorRow(), cursorColumn() - 1);
+          print(" ");
+          locate(cursorRow(), cursorColumn() - 1);
+        }
       }
     } else if (k == keys::kEsc) {
-      locate(cursorRow(), cursorColumn() - static_cast<int>(text.size()));
-      print(std::string(text.size(), ' '));
-      locate(cursorRow(), cursorColumn() - static_cast<int>(text.size()));
+      size_t n = shown();
+      locate(cursorRow(), start);
+      print(std::string(n, ' '));
+      locate(cursorRow(), start);
       text.clear();
     } else if (!k.isExtended() && k.ch >= 32 && text.size() < max) {
       text.push_back(static_cast<char>(k.ch));

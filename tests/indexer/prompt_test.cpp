@@ -90,6 +90,40 @@ TEST(IndexerPrompt, LineEditorKeysShapeTheName) {
   EXPECT_EQ(count(o.rows, "Lettura file testo schede 'PROVA.TXT'..."), 1);
 }
 
+// The name starts in column 52, so only 29 of its characters fit on the row;
+// editing a longer one must take off what is shown, not the prompt.
+TEST(IndexerPrompt, NameLongerThanTheRowEditsOnlyWhatIsShown) {
+  struct Case {
+    const char* name;
+    int typed;       // 'x' typed
+    int backspaces;  // then Backspace
+    bool esc;        // then Esc and "PROVA"
+    std::string row;
+  };
+  const Case cases[] = {
+      {"esc", 40, 0, true, kPrompt + " PROVA"},
+      {"backspaces past the hidden part", 40, 11, false, kPrompt + " " + std::string(29, 'x')},
+      {"backspaces into the shown part", 40, 12, false, kPrompt + " " + std::string(28, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("PROVA.TXT", kProva);
+    auto o = runIndexerIn(dir.path(), "", [&](pc::ScriptedDevice& d) {
+      d.typeText(std::string(static_cast<size_t>(c.typed), 'x'));
+      for (int i = 0; i < c.backspaces; ++i) d.type(pc::keys::kBackspace);
+      if (c.esc) {
+        d.type(pc::keys::kEsc);
+        d.typeText("PROVA");
+      }
+      d.type(pc::keys::kReturn);
+    });
+    ASSERT_FALSE(o.scriptEnded);
+    ASSERT_FALSE(o.rows.empty());
+    EXPECT_EQ(o.rows[0], c.row);
+  }
+}
+
 TEST(IndexerPrompt, DirListsMatchingFilesAndFoldersThenAsksAgain) {
   TempDir dir;
   dir.write("PROVA.TXT", kProva);
