@@ -273,7 +273,9 @@ constexpr char kHelp[] =
     "  --version        show the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 done but some card could not be read, 2 nothing\n"
-    "written.\n";
+    "written.\n"
+    "\n"
+    "See the manual page: man card2html\n";
 
 // The last part of a path, for the page titles and the KEYCARDS test.
 std::string lastPart(const std::string& name) {
@@ -305,7 +307,7 @@ int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::os
       out << kHelp;
       return 0;
     } else if (a == "--version") {
-      out << "card2html " NAVO_VERSION "\n";
+      out << "card2html (NAVO toolkit) " NAVO_VERSION "\n";
       return 0;
     } else {
       err << "card2html: unknown option '" << a << "'\nTry 'card2html --help'.\n";

@@ -337,7 +337,9 @@ constexpr char kHelp[] =
     "  --help           show this text and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "Exit status: 0 no findings, 1 findings, 2 the files cannot be read.\n";
+    "Exit status: 0 no findings, 1 findings, 2 the files cannot be read.\n"
+    "\n"
+    "See the manual page: man cardcheck\n";
 
 }  // namespace
 
@@ -400,7 +402,7 @@ int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::os
       out << kHelp;
       return 0;
     } else if (a == "--version") {
-      out << "cardcheck " NAVO_VERSION "\n";
+      out << "cardcheck (NAVO toolkit) " NAVO_VERSION "\n";
       return 0;
     } else {
       err << "cardcheck: unknown option '" << a << "'\nTry 'cardcheck --help'.\n";

@@ -21,8 +21,11 @@ namespace fs = std::filesystem;
 using testing_support::TempDir;
 
 const std::string kPrefix = NAVO_TEST_PREFIX;
+// The programs on the PC platform, with its options, and the authoring
+// tools, plain commands.
 const std::vector<std::string> kPrograms = {"navo",     "keycards", "indexer",
                                             "drawdemo", "grafind",  "launcher"};
+const std::vector<std::string> kTools = {"cardcheck", "card2html"};
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,7 +69,9 @@ TEST(InstallLayout, EveryFileWhereItsUsersLook) {
       "share/doc/navo-toolkit/OFL-1.1.txt",
   };
   for (const std::string& f : files) EXPECT_TRUE(fs::is_regular_file(kPrefix + "/" + f)) << f;
-  for (const std::string& p : kPrograms) {
+  std::vector<std::string> all = kPrograms;
+  all.insert(all.end(), kTools.begin(), kTools.end());
+  for (const std::string& p : all) {
     EXPECT_EQ(access((kPrefix + "/bin/" + p).c_str(), X_OK), 0) << p;
     EXPECT_TRUE(fs::is_regular_file(kPrefix + "/share/man/man1/" + p + ".1")) << p;
   }
@@ -74,6 +79,7 @@ TEST(InstallLayout, EveryFileWhereItsUsersLook) {
 
 TEST(InstallLayout, NoTestOrBenchmarkProgramAmongTheInstalledOnes) {
   std::set<std::string> wanted(kPrograms.begin(), kPrograms.end());
+  wanted.insert(kTools.begin(), kTools.end());
   for (const fs::directory_entry& e : fs::directory_iterator(kPrefix + "/bin"))
     EXPECT_TRUE(wanted.count(e.path().filename().string())) << e.path();
   for (const fs::directory_entry& e : fs::directory_iterator(kPrefix + "/share/man/man1")) {
@@ -167,10 +173,26 @@ TEST(InstalledHelp, EveryProgramListsItsOptionsKeysAndManualPage) {
   }
 }
 
+TEST(InstalledHelp, EveryToolListsItsArgumentsAndManualPage) {
+  for (const std::string& p : kTools) {
+    SCOPED_TRACE(p);
+    std::string help;
+    ASSERT_EQ(e2e::runCommand({kPrefix + "/bin/" + p, "--help"}, &help), 0);
+    EXPECT_EQ(help.rfind("Usage: " + p + " ", 0), 0u) << help;
+    EXPECT_TRUE(contains(help, "Exit status")) << help;
+    EXPECT_TRUE(contains(help, "man " + p)) << help;
+    std::string version;
+    ASSERT_EQ(e2e::runCommand({kPrefix + "/bin/" + p, "--version"}, &version), 0);
+    EXPECT_EQ(version, p + " (NAVO toolkit) " + NAVO_TEST_VERSION + "\n");
+  }
+}
+
 TEST(InstalledHelp, AWrongOptionIsStatusTwoAndPointsToHelp) {
-  for (const std::string& p : kPrograms) {
+  std::vector<std::string> all = kPrograms;
+  all.insert(all.end(), kTools.begin(), kTools.end());
+  for (const std::string& p : all) {
     std::string err;
-    EXPECT_EQ(stderrOf(quoted(kPrefix + "/bin/" + p) + " --adapter=vga256", &err), 2) << p;
+    EXPECT_EQ(stderrOf(quoted(kPrefix + "/bin/" + p) + " --colour=vga256", &err), 2) << p;
     EXPECT_TRUE(contains(err, p + " --help")) << err;
   }
 }
@@ -179,6 +201,7 @@ TEST(InstalledHelp, AWrongOptionIsStatusTwoAndPointsToHelp) {
 
 struct Page {
   std::string program;
+  bool platformOptions;               // takes --terminal, --window, --adapter
   std::vector<std::string> sections;  // beyond those every page has
 };
 
@@ -186,12 +209,14 @@ TEST(InstalledManual, EveryPageRendersWithoutWarningsAndHasItsSections) {
   const std::vector<std::string> always = {"NAME",        "SYNOPSIS", "DESCRIPTION", "OPTIONS",
                                            "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
   const std::vector<Page> pages = {
-      {"navo", {"KEYS", "FILES", "CARD TEXT FORMAT"}},
-      {"keycards", {"KEYS", "FILES"}},
-      {"indexer", {"KEYS", "FILES"}},
-      {"drawdemo", {"KEYS"}},
-      {"grafind", {"KEYS"}},
-      {"launcher", {"KEYS", "FILES"}},
+      {"navo", true, {"KEYS", "FILES", "CARD TEXT FORMAT"}},
+      {"keycards", true, {"KEYS", "FILES"}},
+      {"indexer", true, {"KEYS", "FILES"}},
+      {"drawdemo", true, {"KEYS"}},
+      {"grafind", true, {"KEYS"}},
+      {"launcher", true, {"KEYS", "FILES"}},
+      {"cardcheck", false, {"FILES"}},
+      {"card2html", false, {"FILES"}},
   };
   for (const Page& page : pages) {
     SCOPED_TRACE(page.program);
@@ -209,9 +234,12 @@ TEST(InstalledManual, EveryPageRendersWithoutWarningsAndHasItsSections) {
     sections.insert(sections.end(), page.sections.begin(), page.sections.end());
     for (const std::string& s : sections)
       EXPECT_TRUE(contains(shown, "\n" + s + "\n")) << "no section " << s;
-    // Every platform option the program takes is described.
-    for (const char* option : {"--terminal", "--window", "--adapter=NAME", "--help", "--version"})
-      EXPECT_TRUE(contains(shown, option)) << option;
+    // Every option the program takes is described.
+    for (const char* option : {"--help", "--version"}) EXPECT_TRUE(contains(shown, option));
+    if (page.platformOptions) {
+      for (const char* option : {"--terminal", "--window", "--adapter=NAME"})
+        EXPECT_TRUE(contains(shown, option)) << option;
+    }
     // Displays (the commands to type) are not filled: each must fit the width.
     std::istringstream lines(shown);
     for (std::string line; std::getline(lines, line);) {
