@@ -174,7 +174,9 @@ std::unique_ptr<File> HostFiles::open(std::string_view name, OpenMode mode) {
   if (path.empty()) return nullptr;
   int fd;
   if (mode == OpenMode::kRead) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO of that name is turned down below instead of
+    // waited on; on a regular file the flag changes nothing.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

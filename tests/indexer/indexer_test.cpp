@@ -3,6 +3,7 @@
 #include "indexer/indexer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -307,6 +308,27 @@ TEST(Indexer, MissingTextIsReportedAndWritesNothing) {
   EXPECT_EQ(o.messages(), std::vector<std::string>{"Non riesco ad aprire il file DIR.TXT"});
   EXPECT_EQ(o.beeps, 1);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// Only a regular file is a card text: a folder or a FIFO of that name is
+// reported like a missing file, and a FIFO with no writer is not waited on.
+TEST(Indexer, TextThatIsNoRegularFileCannotBeOpened) {
+  const struct {
+    const char* name;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir.path() + "/PROVA.TXT");
+    auto o = runIndexerIn(dir.path(), "PROVA");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.messages(), std::vector<std::string>{"Non riesco ad aprire il file PROVA.TXT"});
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/PROVA.IND"));
+  }
 }
 
 }  // namespace
