@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
+#include "authoring/cardcheck.h"
 #include "cards/scan.h"
 #include "tests/support/tempdir.h"
 
@@ -141,6 +144,57 @@ TEST(Card2html, Program) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(has(r.err, f.says)) << r.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Random card texts built from the bytes that matter (markers, link lines,
+// codes, line ends, HTML's own characters): every page is well escaped, and
+// every finding names a card and a line that can exist.
+TEST(Authoring, RandomTextsStayWithinBounds) {
+  const std::string alphabet = "@@::/IHNABSD/xF1=R=9 0\r\n\n\n<>&\"'\x1A\x82\xDB";
+  const std::set<std::string> kinds = {
+      "no-card-1",   "link-missing", "link-invalid", "unreachable",    "too-many-shown",
+      "hidden-line", "link-shown",   "too-wide",     "too-many-lines", "bare-lf",
+      "too-long",    "no-line-end",  "stale-index",  "index-size",     "bad-code",
+      "colour-left", "comment",      "marker-range", "duplicate",      "card-too-long",
+      "unreadable"};
+  std::mt19937 random(12345);
+  const std::regex tags("<span class=\"f[0-9]+ b[0-9]+\">|</span>");
+  std::set<std::string> seen;  // the rounds must reach into the checks, not stop early
+  size_t pages = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::string text = "@ 1\r\n";
+    const size_t size = random() % 3000;
+    for (size_t i = 0; i < size; ++i) text += alphabet[random() % alphabet.size()];
+    std::string index(random() % 40, '\0');
+    for (char& c : index) c = static_cast<char>(random());
+    auto h = authoring::makeHypertext("T.TXT", "T.IND", text, index, round % 2 == 0);
+    for (const authoring::Finding& f : authoring::checkHypertext(h, {.verbose = true})) {
+      ASSERT_TRUE(kinds.count(f.kind)) << f.kind;
+      seen.insert(f.kind);
+      ASSERT_GE(f.card, 0);
+      ASSERT_LE(f.card, 2000);
+      ASSERT_GE(f.line, 0);
+      ASSERT_LE(f.line, 36);
+    }
+    std::vector<std::string> warnings;
+    for (const auto& [name, content] : authoring::buildSite(h, {.name = "R"}, warnings)) {
+      ASSERT_TRUE(std::regex_match(name, std::regex("card-[0-9]+\\.html|index\\.html|style\\.css")))
+          << name;
+      if (name == "style.css") continue;
+      ++pages;
+      size_t from = content.find("<pre class=\"screen\">\n");
+      if (from == std::string::npos) continue;
+      size_t to = content.find("</pre>", from);
+      std::string screen = std::regex_replace(content.substr(from + 21, to - from - 21), tags, "");
+      ASSERT_EQ(screen.find_first_of("<>\""), std::string::npos) << screen;
+    }
+  }
+  EXPECT_GE(seen.size(), 8u);
+  EXPECT_GE(pages, 400u);  // card 1 and the index, at least, each round
 }
 
 }  // namespace
