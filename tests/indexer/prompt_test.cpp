@@ -90,7 +90,7 @@ TEST(IndexerPrompt, LineEditorKeysShapeTheName) {
   EXPECT_EQ(count(o.rows, "Lettura file testo schede 'PROVA.TXT'..."), 1);
 }
 
-// The name starts in column 52, so only 29 of its characters fit on the row;
+// The name starts in column 51, so only 30 of its characters fit on the row;
 // editing a longer one must take off what is shown, not the prompt.
 TEST(IndexerPrompt, NameLongerThanTheRowEditsOnlyWhatIsShown) {
   struct Case {
@@ -102,7 +102,7 @@ TEST(IndexerPrompt, NameLongerThanTheRowEditsOnlyWhatIsShown) {
   };
   const Case cases[] = {
       {"esc", 40, 0, true, kPrompt + " PROVA"},
-      {"backspaces past the hidden part", 40, 11, false, kPrompt + " " + std::string(29, 'x')},
+      {"backspaces over the hidden part", 40, 10, false, kPrompt + " " + std::string(30, 'x')},
       {"backspaces into the shown part", 40, 12, false, kPrompt + " " + std::string(28, 'x')},
   };
   for (const Case& c : cases) {
