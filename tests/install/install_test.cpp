@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -248,6 +249,63 @@ TEST(InstalledManual, EveryPageRendersWithoutWarningsAndHasItsSections) {
       EXPECT_LE(columns, 80u) << line;
     }
   }
+}
+
+// --- What navo(1) tells authors, done as a reader would: the example
+// hypertext and the commands copied from the page as man shows it.
+
+// The lines of a display that follows the line holding `after`, less their indentation.
+std::vector<std::string> displayAfter(const std::string& page, const std::string& after) {
+  std::vector<std::string> out;
+  std::istringstream lines(page.substr(std::min(page.find(after), page.size())));
+  std::string line;
+  std::getline(lines, line);  // the line that announces it
+  std::getline(lines, line);  // the blank line before the display
+  while (std::getline(lines, line) && !line.empty()) {
+    size_t text = line.find_first_not_of(' ');
+    out.push_back(text == std::string::npos ? "" : line.substr(text));
+  }
+  return out;
+}
+
+TEST(InstalledManual, TheAuthorsRecipeMakesAWorkingHypertext) {
+  E2E_REQUIRE_TMUX();
+  std::string page;
+  ASSERT_EQ(
+      e2e::runCommand(
+          {"sh", "-c", "MANWIDTH=80 man -l " + quoted(kPrefix + "/share/man/man1/navo.1")}, &page),
+      0);
+  std::vector<std::string> cards = displayAfter(page, "A small hypertext of two cards:");
+  std::vector<std::string> commands = displayAfter(page, "makes iconv(1) stop with an error:");
+  std::vector<std::string> back = displayAfter(page, "and back, to edit a card text");
+  ASSERT_GE(cards.size(), 4u) << page;
+  ASSERT_EQ(commands.size(), 3u) << page;  // convert, index, view
+  ASSERT_EQ(back.size(), 1u) << page;
+  std::string source;
+  for (const std::string& l : cards) source += l + "\n";
+
+  TempDir dir;
+  dir.write("guida.txt", source);
+  const std::string shell =
+      "cd " + quoted(dir.path()) + " && PATH=" + quoted(kPrefix + "/bin") + ":$PATH && ";
+  std::string out;
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + commands[0] + " && " + commands[1]}, &out), 0)
+      << commands[0] << "\n"
+      << out;
+  EXPECT_EQ(dir.read("GUIDA.TXT").substr(0, 5), "@ 1\r\n");
+  EXPECT_EQ(e2e::runCommand({"sh", "-c", shell + "cardcheck GUIDA"}, &out), 0) << out;
+
+  e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/") + commands[2], dir.path());
+  ASSERT_TRUE(t.waitFor("Benvenuti in citt\xc3\xa0")) << t.screen();
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Seconda scheda")) << t.screen();
+  t.keys({"M-F10"});
+  EXPECT_EQ(t.waitExit(), 0);
+
+  // And back to the editor's form, unchanged.
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + "rm guida.txt && " + back[0]}, &out), 0)
+      << back[0];
+  EXPECT_EQ(dir.read("guida.txt"), source);
 }
 
 }  // namespace
