@@ -330,6 +330,9 @@ int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::os
   std::vector<std::string> warnings;
   Site site = buildSite(h, options, warnings);
   for (const std::string& w : warnings) err << "card2html: " << w << "\n";
+  size_t cardPages = 0;
+  for (const auto& [name, content] : site) cardPages += name.starts_with("card-");
+  const bool cardsLeftOut = cardPages < cardNumbers(h).size();
 
   const std::filesystem::path dir(words[1]);
   std::error_code ec;
@@ -344,7 +347,7 @@ int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::os
     }
   }
   out << "card2html: " << site.size() << " file in " << dir.string() << "\n";
-  return warnings.empty() ? 0 : 1;
+  return cardsLeftOut ? 1 : 0;
 }
 
 }  // namespace authoring

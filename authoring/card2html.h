@@ -44,8 +44,10 @@ using Site = std::map<std::string, std::string>;
 Site buildSite(const Hypertext& h, const SiteOptions& options, std::vector<std::string>& warnings);
 
 // The program: arguments as main gets them, without the program name.
-// 0 done, 1 done with cards left out, 2 nothing written (the files cannot be
-// read or the folder cannot be written, or a wrong command line).
+// 0 done, 1 done with cards the viewer cannot read left out, 2 not done
+// (the files cannot be read, the folder cannot be written, or a wrong
+// command line). A stale index is only a warning: the cards are read where
+// the text has them, so the pages are right.
 int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
                  std::ostream& err);
 

@@ -124,7 +124,7 @@ TEST(Card2html, Program) {
   // A stale index is said, and the cards are read where the text has them.
   dir.write("PROVA.IND", std::string(12, '\0'));
   Outcome stale = card2html({dir.path() + "/PROVA", dir.path() + "/altro"});
-  EXPECT_EQ(stale.status, 1);
+  EXPECT_EQ(stale.status, 0);
   EXPECT_TRUE(has(stale.err, "non corrisponde al testo"));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/altro/card-2.html"));
 
