@@ -28,6 +28,8 @@ foreach(f OFL-1.1.txt misc-fixed-COPYING.txt)
     install(FILES ${CMAKE_SOURCE_DIR}/platform/fonts/${f} DESTINATION ${NAVO_DOC_DIR})
   endif()
 endforeach()
+# The same in the form Debian tools read, under the name they look for.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${NAVO_DOC_DIR})
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/fonts/PROVENANCE.md)
   install(FILES ${CMAKE_SOURCE_DIR}/platform/fonts/PROVENANCE.md DESTINATION ${NAVO_DOC_DIR}
           RENAME FONTS.md)

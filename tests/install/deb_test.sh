@@ -43,6 +43,7 @@ done
 for f in NAVO.TXT NAVO.IND KEYCARDS.TXT KEYCARDS.IND; do
   [ -s /usr/share/navo-toolkit/$f ] || fail "/usr/share/navo-toolkit/$f"
 done
+[ -f /usr/share/doc/navo-toolkit/copyright ] || fail "copyright"  # kept even by slim images
 excluded /usr/share/doc || [ -f /usr/share/doc/navo-toolkit/LICENSE ] || fail "licence"
 # The installed launcher finds the installed modules: the indexer as a
 # module, on the installed guide, in a folder of its own.

@@ -68,6 +68,7 @@ TEST(InstallLayout, EveryFileWhereItsUsersLook) {
       "share/navo-toolkit/KEYCARDS.IND",
       "share/doc/navo-toolkit/LICENSE",
       "share/doc/navo-toolkit/OFL-1.1.txt",
+      "share/doc/navo-toolkit/copyright",
   };
   for (const std::string& f : files) EXPECT_TRUE(fs::is_regular_file(kPrefix + "/" + f)) << f;
   std::vector<std::string> all = kPrograms;
