@@ -97,10 +97,14 @@ async function main() {
   const text = fs.readFileSync(path.join(hypertexts, "NAVO.TXT"), "latin1");
   const first = linksInText(text, 1);
 
+  // The sandbox stays on for ordinary users; Chromium refuses to start as
+  // root with it, and CI runs as root.
+  const asRoot = process.getuid?.() === 0;
   const child = spawn(chromium, [
-    "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--hide-scrollbars",
-    "--remote-debugging-pipe", "--user-data-dir=" + path.join(work, "profile"),
-    "--window-size=900,720", "about:blank",
+    "--headless", ...(asRoot ? ["--no-sandbox"] : []), "--disable-gpu", "--no-first-run",
+    "--hide-scrollbars", "--disable-background-networking", "--disable-component-update",
+    "--disable-sync", "--disable-quic", "--remote-debugging-pipe",
+    "--user-data-dir=" + path.join(work, "profile"), "--window-size=900,720", "about:blank",
   ], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
   let log = "";
   child.stderr.on("data", (d) => (log += d));
