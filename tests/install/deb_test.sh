@@ -29,11 +29,12 @@ deb=$(ls "$work"/navo-toolkit_"$version"_*.deb 2>/dev/null | head -n 1)
 dpkg-deb -f "$deb" Maintainer | grep -q . || fail "no maintainer"
 dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no dependencies"
 dpkg-deb -c "$deb" | grep -q ' ./usr/bin/navo$' || fail "navo not under /usr/bin"
+dpkg-deb -c "$deb" | grep -q ' ./usr/share/man/man1/navo.1.gz$' || fail "navo.1 not compressed"
 
 trap 'dpkg -r navo-toolkit > /dev/null 2>&1 || true' EXIT
 dpkg -i "$deb" > "$work/dpkg-i.log" 2>&1 || { cat "$work/dpkg-i.log"; fail "dpkg -i"; }
 
-for p in navo keycards indexer drawdemo grafind launcher; do
+for p in navo keycards indexer drawdemo grafind launcher cardcheck card2html; do
   [ -x /usr/bin/$p ] || fail "/usr/bin/$p"
   /usr/bin/$p --version | grep -q "^$p (NAVO toolkit) $version\$" || fail "$p --version"
   if ! excluded /usr/share/man; then
@@ -59,7 +60,7 @@ if dpkg-query -W -f='${Status}' navo-toolkit 2>/dev/null | grep -q ' installed';
   fail "still installed after dpkg -r"
 fi
 for left in /usr/bin/navo /usr/bin/launcher /usr/lib/navo-toolkit /usr/share/navo-toolkit \
-  /usr/share/man/man1/navo.1 /usr/share/doc/navo-toolkit /usr/include/navo-toolkit; do
+  /usr/share/man/man1/navo.1.gz /usr/share/doc/navo-toolkit /usr/include/navo-toolkit; do
   [ ! -e "$left" ] || fail "$left is left after dpkg -r"
 done
 echo "navo-toolkit $version: installed, run and removed"
