@@ -141,6 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {kCannotOpen},
             1},
+        // Opened as a file, a FIFO would wait for a writer that never comes.
+        IndexerCase{"text_is_a_fifo",
+                    [](const TempDir& d) { ::mkfifo((d.path() + "/CARTE.TXT").c_str(), 0600); },
+                    {},
+                    {kCannotOpen},
+                    1},
         IndexerCase{
             "text_will_not_open", text(kText), {Fault::kOpen, "CARTE.TXT"}, {kCannotOpen}, 1},
         IndexerCase{"text_without_read_right",
@@ -434,6 +440,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {kRet},
                    {kNoText},
+                   1,
+                   0},
+        ViewerCase{"text_is_a_fifo",
+                   Program::kNavo,
+                   [](const TempDir& d) {
+                     ::mkfifo((d.path() + "/CARTE.TXT").c_str(), 0600);
+                     d.write("CARTE.IND", kIndex);
+                   },
+                   {},
+                   {kRet},
+                   {kNoText},
+                   1,
+                   0},
+        ViewerCase{"index_is_a_fifo",
+                   Program::kNavo,
+                   [](const TempDir& d) {
+                     d.write("CARTE.TXT", kText);
+                     ::mkfifo((d.path() + "/CARTE.IND").c_str(), 0600);
+                   },
+                   {},
+                   {kRet},
+                   {kNoIndex},
                    1,
                    0},
         ViewerCase{"text_will_not_open",
