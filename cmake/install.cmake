@@ -62,13 +62,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-# Listed by hand, the libraries the programs link (ldd of the built
-# programs): dpkg-shlibdeps would need dpkg-dev on every build machine.
-set(NAVO_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libgcc-s1")
+# Listed by hand, as dpkg-shlibdeps gives them for the built programs on
+# Debian 12 (it would need dpkg-dev on every build machine). Check them
+# again when a program links a new library.
+set(NAVO_DEB_DEPENDS "libc6 (>= 2.34)" "libgcc-s1 (>= 3.0)" "libstdc++6 (>= 11)")
 if(TARGET platform_window)
-  list(APPEND NAVO_DEB_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)" "libpng16-16 (>= 1.6.2)")
+  list(APPEND NAVO_DEB_DEPENDS "libpng16-16 (>= 1.6.2-1)" "libsdl2-2.0-0 (>= 2.0.18)")
 elseif(TARGET platform_png)
-  list(APPEND NAVO_DEB_DEPENDS "libpng16-16 (>= 1.6.2)")
+  list(APPEND NAVO_DEB_DEPENDS "libpng16-16 (>= 1.6.2-1)")
 endif()
 list(JOIN NAVO_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "man-db")

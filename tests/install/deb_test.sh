@@ -31,6 +31,21 @@ dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no dependencies"
 dpkg-deb -c "$deb" | grep -q ' ./usr/bin/navo$' || fail "navo not under /usr/bin"
 dpkg-deb -c "$deb" | grep -q ' ./usr/share/man/man1/navo.1.gz$' || fail "navo.1 not compressed"
 
+# The hand-made Depends against what dpkg-shlibdeps finds in the programs
+# (where dpkg-dev is installed): every library package must be named.
+if command -v dpkg-shlibdeps > /dev/null; then
+  mkdir -p "$work/unpacked/debian"
+  dpkg-deb -x "$deb" "$work/unpacked"
+  printf 'Source: navo-toolkit\n\nPackage: navo-toolkit\nArchitecture: any\n' \
+    > "$work/unpacked/debian/control"
+  found=$(cd "$work/unpacked" && dpkg-shlibdeps -O usr/bin/* 2> /dev/null | sed 's/^shlibs:Depends=//')
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for name in $(echo "$found" | tr ',' '\n' | sed 's/(.*//; s/ //g'); do
+    echo "$depends" | tr ',' '\n' | sed 's/(.*//; s/ //g' | grep -qx "$name" ||
+      fail "Depends lacks $name (dpkg-shlibdeps: $found)"
+  done
+fi
+
 trap 'dpkg -r navo-toolkit > /dev/null 2>&1 || true' EXIT
 dpkg -i "$deb" > "$work/dpkg-i.log" 2>&1 || { cat "$work/dpkg-i.log"; fail "dpkg -i"; }
 
