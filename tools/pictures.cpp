@@ -47,8 +47,7 @@ pc::Raster asShown(const pc::Raster& r) {
   if (factor == 1) return r;
   pc::Raster out(r.width(), r.height() * factor);
   for (int y = 0; y < out.height(); ++y)
-    for (int x = 0; x < r.width(); ++x)
-      out.set(x, y, static_cast<uint8_t>(r.get(x, y / factor)));
+    for (int x = 0; x < r.width(); ++x) out.set(x, y, static_cast<uint8_t>(r.get(x, y / factor)));
   return out;
 }
 

@@ -21,8 +21,8 @@ TEST(Pictures, PicturesAreCurrent) {
     SCOPED_TRACE(name);
     pc::RgbImage committed, now;
     std::string why;
-    ASSERT_TRUE(pc::readPng(std::string(NAVO_SOURCE_DIR) + "/docs/pictures/" + name, &committed,
-                            &why))
+    ASSERT_TRUE(
+        pc::readPng(std::string(NAVO_SOURCE_DIR) + "/docs/pictures/" + name, &committed, &why))
         << why;
     ASSERT_TRUE(pc::readPng(dir.path() + "/" + name, &now, &why)) << why;
     ASSERT_EQ(now.width, committed.width);
