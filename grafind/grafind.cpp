@@ -62,7 +62,7 @@ std::string_view describeMode(int mode, int maxX) {
 void showReport(pc::Machine& m, const Probe& p) {
   m.screenMode(0);
   m.cls();
-  m.printAt(2, 10, "- Grafind - Identificatore video - scritto da Draw nel 2026 -");
+  m.printAt(2, 10, "- Grafind - Identificatore video - gli sviluppatori NAVO, 2026 -");
   m.newLine();
   m.printAt(3, 10, "- Corso di grafica in GW-BASIC - Edizioni NAVO -");
   m.newLine();
