@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include <algorithm>
+
 namespace pc {
 
 void TextScreen::setColumns(int n) {
@@ -48,9 +50,9 @@ void TextScreen::newLine() {
     ++generation_;
     return;
   }
-  for (int r = 1; r < kRows; ++r)
-    for (int c = 1; c <= kMaxColumns; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
-  for (int c = 1; c <= kMaxColumns; ++c) cells_[index(kRows, c)] = Cell{' ', attr_};
+  // Rows are stored one after the other: the scroll is one block move.
+  std::copy(cells_.begin() + kMaxColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kMaxColumns, cells_.end(), Cell{' ', attr_});
   ++generation_;
   if (listener_) listener_->screenScrolled();
 }

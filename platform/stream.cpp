@@ -63,12 +63,30 @@ void StreamDevice::restore() {
     flushAll(last_, out);
     writeOut(out);
   }
+  flushHeld();
   restored_ = true;
   if (session_) tty::end();
 }
 
 void StreamDevice::writeOut(const std::string& bytes) {
-  if (!bytes.empty() && !restored_) tty::writeAll(setup_.outFd, bytes);
+  if (bytes.empty() || restored_) return;
+  if (setup_.toTerminal) {
+    tty::writeAll(setup_.outFd, bytes);
+    return;
+  }
+  // Into a pipe or file the lines go in blocks, as stdio would send them: a
+  // write per line made a long report cost more than the scan behind it.
+  // They still leave before any wait, and a slow run shows its progress:
+  // a line made kHoldMs after the oldest one held takes them all out.
+  const uint64_t now = monotonicMs();
+  if (held_.empty()) heldSince_ = now;
+  held_ += bytes;
+  if (held_.size() >= kHoldBytes || now - heldSince_ >= kHoldMs) flushHeld();
+}
+
+void StreamDevice::flushHeld() {
+  if (!held_.empty()) tty::writeAll(setup_.outFd, held_);
+  held_.clear();
 }
 
 std::string StreamDevice::rowText(const TextScreen& screen, int row, bool keepToCursor) const {
@@ -235,6 +253,7 @@ Key StreamDevice::pipeKey(int timeout_ms) {
 }
 
 Key StreamDevice::nextKey(int timeout_ms) {
+  flushHeld();
   if (!setup_.keysFromTerminal) return pipeKey(timeout_ms);
   const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
   for (;;) {
@@ -255,6 +274,7 @@ uint64_t StreamDevice::nowMs() {
 }
 
 void StreamDevice::sleepMs(int ms) {
+  flushHeld();
   timespec ts{ms / 1000, (ms % 1000) * 1000000L};
   while (ms > 0 && nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }

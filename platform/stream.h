@@ -68,6 +68,7 @@ class StreamDevice : public Device {
   bool fill(int timeout_ms);  // reads more of inFd; false on timeout or end
   Key pipeKey(int timeout_ms);
   void writeOut(const std::string& bytes);
+  void flushHeld();
 
   StreamSetup setup_;
   Input input_{*this};
@@ -85,6 +86,12 @@ class StreamDevice : public Device {
   int next_ = 1;               // first row not yet out as a line
   bool pendingShown_ = false;  // the terminal's current line holds an unfinished row
   std::string pendingText_;
+
+  // Output to a pipe or file not yet written, and since when.
+  static constexpr size_t kHoldBytes = 64 * 1024;
+  static constexpr uint64_t kHoldMs = 100;
+  std::string held_;
+  uint64_t heldSince_ = 0;
 };
 
 }  // namespace pc

@@ -149,6 +149,14 @@ TEST(StreamOutput, PlainLinesOnAPipe) {
          m.cls();
        },
        ""},
+      {"more lines than one block of output, in order",
+       [](pc::Machine& m) {
+         for (int i = 1; i <= 10000; ++i) {
+           m.print("riga " + std::to_string(i));
+           m.newLine();
+         }
+       },
+       numbered(1, 10000)},
       {"a new line alone is an empty line",
        [](pc::Machine& m) {
          m.cls();
@@ -159,6 +167,32 @@ TEST(StreamOutput, PlainLinesOnAPipe) {
   for (const auto& c : cases) {
     PipeStream s(false);
     EXPECT_EQ(s.run(c.program), c.want) << c.what;
+  }
+}
+
+// Lines into a pipe may be held back, but never past a moment the program
+// waits: a reader must see the report so far while the tool stands still.
+TEST(StreamOutput, FinishedLinesAreOutBeforeEveryWait) {
+  const struct {
+    const char* what;
+    std::function<void(pc::Machine&)> wait;
+  } cases[] = {
+      {"inkey", [](pc::Machine& m) { m.inkey(); }},
+      {"getKey", [](pc::Machine& m) { m.getKey(); }},
+      {"pause", [](pc::Machine& m) { m.pause(0.06); }},
+  };
+  for (const auto& c : cases) {
+    PipeStream s(false);
+    std::string seen;
+    s.run([&](pc::Machine& m) {
+      for (int i = 1; i <= 30; ++i) {
+        m.print("riga " + std::to_string(i));
+        m.newLine();
+      }
+      c.wait(m);
+      seen = s.take();
+    });
+    EXPECT_EQ(seen, numbered(1, 30)) << c.what;
   }
 }
 
