@@ -1,0 +1,156 @@
+// The NAVO guide as a user walks it, on the terminal device writing into a
+// pipe: for every card of the guide, the bytes written when the viewer
+// changes to it from the card before (the diff) beside the bytes of a full
+// repaint of the same screen on a fresh terminal, and the time of showCard
+// per card on the scripted device beside the time of loadCard alone.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "cards/cardfile.h"
+#include "platform/pc.h"
+#include "platform/terminal.h"
+#include "tests/viewer/fixture.h"
+#include "viewer/card.h"
+#include "viewer/navo.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Guide {
+  std::string text, index;
+  std::vector<int> cards;  // the numbers of the cards present
+  Guide() {
+    text = slurp(NAVO_HYPERTEXT_DIR "/NAVO.TXT");
+    index = slurp(NAVO_HYPERTEXT_DIR "/NAVO.IND");
+    for (size_t r = 0; r + 6 <= index.size(); r += 6)
+      if (static_cast<uint8_t>(index[r + 3]) >= 3) cards.push_back(static_cast<int>(r / 6 + 1));
+  }
+};
+const Guide& guide() {
+  static Guide g;
+  return g;
+}
+
+std::unique_ptr<viewer_test::MemoryFiles> guideFiles() {
+  auto f = std::make_unique<viewer_test::MemoryFiles>();
+  f->files["NAVO.TXT"] = guide().text;
+  f->files["NAVO.IND"] = guide().index;
+  return f;
+}
+
+class PipeTerminal {
+ public:
+  PipeTerminal() {
+    if (::pipe(fds_) != 0) std::abort();
+    ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(fds_[1], F_SETPIPE_SZ, 1 << 20);
+    pc::TerminalSetup s;
+    s.inFd = fds_[0];
+    s.outFd = fds_[1];
+    s.rows = 25;
+    s.columns = 80;
+    s.handleSignals = false;
+    device = std::make_unique<pc::TerminalDevice>(s);
+    drain();
+  }
+  ~PipeTerminal() {
+    device.reset();
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  size_t drain() {
+    char buf[65536];
+    size_t total = 0;
+    for (ssize_t n; (n = ::read(fds_[0], buf, sizeof buf)) > 0;) total += static_cast<size_t>(n);
+    return total;
+  }
+  std::unique_ptr<pc::TerminalDevice> device;
+
+ private:
+  int fds_[2];
+};
+
+// Bytes per card change against a full repaint of the same screen.
+void BM_GuideCardChangeBytes(benchmark::State& state) {
+  const Guide& g = guide();
+  if (g.cards.size() < 2) {
+    state.SkipWithError("no NAVO guide in " NAVO_HYPERTEXT_DIR);
+    return;
+  }
+  double changeBytes = 0, fullBytes = 0, changes = 0;
+  for (auto _ : state) {
+    PipeTerminal t;
+    pc::Pc machine(*t.device, guideFiles());
+    viewer::Viewer v(machine, viewer::navoConfig());
+    if (!v.start("")) {
+      state.SkipWithError("start-up failed");
+      return;
+    }
+    machine.present();
+    t.drain();
+    changeBytes = fullBytes = changes = 0;
+    for (int n : g.cards) {
+      v.showCard(n);
+      machine.present();
+      changeBytes += static_cast<double>(t.drain());
+      state.PauseTiming();
+      PipeTerminal fresh;
+      fresh.device->present(machine.screen());
+      fullBytes += static_cast<double>(fresh.drain());
+      state.ResumeTiming();
+      ++changes;
+    }
+  }
+  state.counters["cards"] = changes;
+  state.counters["change_bytes"] = changeBytes / changes;
+  state.counters["repaint_bytes"] = fullBytes / changes;
+}
+BENCHMARK(BM_GuideCardChangeBytes)->Unit(benchmark::kMillisecond);
+
+// showCard on the scripted device, every card of the guide in turn.
+void BM_GuideShowCard(benchmark::State& state) {
+  const Guide& g = guide();
+  pc::ScriptedDevice device;
+  pc::Pc machine(device, guideFiles());
+  viewer::Viewer v(machine, viewer::navoConfig());
+  if (g.cards.empty() || !v.start("")) {
+    state.SkipWithError("no NAVO guide");
+    return;
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    v.showCard(g.cards[i]);
+    if (++i == g.cards.size()) i = 0;
+  }
+  if (!v.errorText.empty()) state.SkipWithError(v.errorText.c_str());
+  state.SetLabel("per card, " + std::to_string(g.cards.size()) + " cards");
+}
+BENCHMARK(BM_GuideShowCard)->Unit(benchmark::kMicrosecond);
+
+// The load alone, for comparison: what drawing adds to it.
+void BM_GuideLoadCard(benchmark::State& state) {
+  const Guide& g = guide();
+  viewer_test::MemoryFile text(g.text), index(g.index);
+  viewer::Card card;
+  size_t i = 0;
+  for (auto _ : state) {
+    std::string e = viewer::loadCard(text, index, g.cards[i], card);
+    benchmark::DoNotOptimize(e);
+    if (++i == g.cards.size()) i = 0;
+  }
+}
+BENCHMARK(BM_GuideLoadCard)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
