@@ -72,32 +72,22 @@ std::string executablePath(const char* argv0) {
   return argv0 ? argv0 : "";
 }
 
-void printHelp() {
-  std::printf(
-      "Usage: %s [--terminal | --window] [--adapter=NAME] NAME\n\n"
-      "Runs the module NAME.RUX (\".RUX\" is added when NAME has no extension).\n"
-      "NAME is put in capitals and cut to 12 characters. A NAME without a folder\n"
-      "that is not in the current folder is looked for among the toolkit's own\n"
-      "modules (NAVO, KEYCARDS, INDEXER, DRAWDEMO, GRAFIND). The module takes the\n"
-      "launcher's place and gets no arguments.\n"
-      "\n"
-      "Arguments:\n"
-      "  NAME             the module file, a folder part allowed\n"
-      "\n"
-      "Keys: those of the module; after an error message, Return ends the launcher.\n"
-      "\n"
-      "Exit status: the module's own; 1 after an error message; 70 when the module\n"
-      "breaks down; 2 when the options are wrong or no display can be opened.\n"
-      "\nPlatform options (before the program's own arguments):\n"
-      "  --terminal       draw in this terminal (the default when there is one)\n"
-      "  --window         draw in a window of its own\n"
-      "  --adapter=NAME   the display adapter to emulate: vga (default), ega,\n"
-      "                   ega-mono, cga, hercules, mda\n"
-      "  --help           show this text and exit\n"
-      "  --version        show the version and exit\n"
-      "\nSee the manual page: man %s\n",
-      kName, kName);
-}
+const pc::ProgramInfo kInfo = {
+    kName, "NAME",
+    "Runs the module NAME.RUX (\".RUX\" is added when NAME has no extension).\n"
+    "NAME is put in capitals and cut to 12 characters. A NAME without a folder\n"
+    "that is not in the current folder is looked for among the toolkit's own\n"
+    "modules (NAVO, KEYCARDS, INDEXER, DRAWDEMO, GRAFIND). The module takes the\n"
+    "launcher's place and gets no arguments.\n"
+    "\n"
+    "Arguments:\n"
+    "  NAME             the module file, a folder part allowed\n"
+    "\n"
+    "Keys: those of the module; after an error message, Return ends the launcher.\n"
+    "\n"
+    "Exit status: the module's own; 1 after an error message; 70 when the module\n"
+    "breaks down; 2 when the options are wrong or no display can be opened.",
+    false};
 
 }  // namespace
 
@@ -108,7 +98,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.help) {
-    printHelp();
+    pc::printHelp(kInfo);
     return 0;
   }
   if (o.version) {

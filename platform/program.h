@@ -55,6 +55,10 @@ const WindowDevices* windowDevices();
 // once it knows what kind of module it runs.
 std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std::string* why);
 
+// --help: the usage line, the program's own help, the platform options and
+// the manual page. For programs whose main is not runProgram's (the launcher).
+void printHelp(const ProgramInfo& info);
+
 using ProgramMain = int (*)(Machine& machine, std::string_view commandTail);
 
 int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main);

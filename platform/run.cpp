@@ -13,8 +13,6 @@
 #endif
 
 namespace pc {
-namespace {
-
 void printHelp(const ProgramInfo& info) {
   // No trailing blank when the program takes no arguments.
   std::printf("Usage: %s [--terminal | --window] [--adapter=NAME]%s%s\n\n%s\n", info.name,
@@ -31,7 +29,6 @@ void printHelp(const ProgramInfo& info) {
       info.name);
 }
 
-}  // namespace
 
 std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std::string* why) {
   // --- The window (platform/window.h), in the programs that link it.
