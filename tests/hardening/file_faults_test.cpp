@@ -101,6 +101,10 @@ struct IndexerCase {
   bool userOnly = false;
 };
 
+void PrintTo(const IndexerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class IndexerFault : public testing::TestWithParam<IndexerCase> {};
 
 TEST_P(IndexerFault, ReportsAndKeepsTheOldIndex) {
@@ -331,6 +335,10 @@ struct ViewerCase {
   bool userOnly = false;
   std::function<void(const TempDir&)> duringRun = nullptr;  // as F1 arrives
 };
+
+void PrintTo(const ViewerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ViewerFault : public testing::TestWithParam<ViewerCase> {};
 
