@@ -1,8 +1,9 @@
 // The terminal is given back after the signals that the device tests do
 // not already send to a program in tmux: SIGQUIT (Ctrl-\ or kill) and
-// SIGSEGV, to NAVO and KEYCARDS as they wait on a card. The screen must be
-// the normal one again, the cursor shown, the terminal's mode as found, and
-// the program must die of the signal itself.
+// SIGSEGV to NAVO and KEYCARDS as they wait on a card, and all five to the
+// indexer, a console tool, at its prompt. The screen must be the normal one
+// again, the cursor shown, the terminal's mode as found, and the program
+// must die of the signal itself.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -38,6 +39,24 @@ TEST(SignalRestore, QuitAndSegvGiveTheTerminalBack) {
     EXPECT_FALSE(t.alternateOn());
     EXPECT_TRUE(t.cursorVisible());
     EXPECT_FALSE(t.sttyBefore().empty());
+    EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  }
+}
+
+// The indexer waits at its prompt on the normal screen, the terminal in the
+// mode its line editor needs; every way out must give the mode back.
+TEST(SignalRestore, TheIndexerAtItsPromptGivesTheTerminalBack) {
+  E2E_REQUIRE_TMUX();
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(sig));
+    TempDir dir;
+    e2e::Tmux t(80, 25, "'" + e2e::binary("indexer") + "'", dir.path());
+    ASSERT_TRUE(t.waitFor("File da indicizzare")) << t.screen();
+    EXPECT_NE(t.sttyNow(), t.sttyBefore()) << "the prompt reads keys one by one";
+    t.signal(sig);
+    EXPECT_EQ(t.waitExit(), 128 + sig);
+    EXPECT_FALSE(t.alternateOn());
+    EXPECT_TRUE(t.cursorVisible());
     EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
   }
 }
