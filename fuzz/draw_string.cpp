@@ -1,22 +1,46 @@
 // DRAW strings come from programs and modules written by anyone. The first
-// byte picks the mode; the rest is run twice, the state carried over.
+// byte picks the mode, among all that the adapters grant; the rest is run
+// twice, the state carried over.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "platform/draw.h"
+#include "platform/graphics.h"
 #include "platform/raster.h"
 
 namespace {
-const pc::ModeInfo kModes[] = {
-    {1, 320, 200, 4, 5.0 / 6.0, 40}, {2, 640, 200, 2, 5.0 / 12.0, 80}, {9, 640, 350, 16, 0.73, 80},
-    {10, 640, 350, 4, 0.7933, 80},   {2, 720, 348, 2, 0.75, 80},       {12, 640, 480, 16, 1.0, 80},
-};
+
+// Every graphics mode some adapter grants, each once, as the platform's
+// own table gives them.
+const std::vector<pc::ModeInfo>& modes() {
+  static const std::vector<pc::ModeInfo> all = [] {
+    std::vector<pc::ModeInfo> out;
+    for (const char* name : {"vga", "ega", "ega-mono", "cga", "hercules", "mda"}) {
+      const pc::Adapter* a = pc::findAdapter(name);
+      if (!a) continue;
+      for (int m = 1; m <= 15; ++m) {
+        auto mode = pc::grantedMode(*a, m);
+        if (!mode) continue;
+        bool seen = false;
+        for (const pc::ModeInfo& o : out)
+          seen |= o.mode == mode->mode && o.width == mode->width && o.height == mode->height &&
+                  o.colors == mode->colors;
+        if (!seen) out.push_back(*mode);
+      }
+    }
+    if (out.empty()) std::abort();
+    return out;
+  }();
+  return all;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const pc::ModeInfo& mode = kModes[data[0] % std::size(kModes)];
+  const pc::ModeInfo& mode = modes()[data[0] % modes().size()];
   std::string_view commands(reinterpret_cast<const char*>(data + 1), size - 1);
   pc::Raster raster(mode.width, mode.height);
   pc::DrawEngine engine;
