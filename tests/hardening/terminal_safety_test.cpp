@@ -12,8 +12,10 @@
 #include <string>
 
 #include "cards/scan.h"
+#include "indexer/indexer.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/stream.h"
 #include "platform/terminal.h"
 #include "tests/platform/terminal_vt.h"
 #include "tests/support/tempdir.h"
@@ -28,7 +30,7 @@ using testing_support::Vt;
 // What is wrong with the bytes a device wrote, or empty: every ESC must open
 // a CSI sequence with a final byte the device uses; no other C0 control, no
 // DEL, no C1 control and no broken UTF-8 may appear.
-std::string firstUnsafe(const std::string& out, bool beepAllowed) {
+std::string firstUnsafe(const std::string& out, std::string_view allowedControls = "") {
   const std::string finals = "HmJKlhABCDfr";
   for (size_t i = 0; i < out.size();) {
     const unsigned char b = static_cast<unsigned char>(out[i]);
@@ -43,7 +45,7 @@ std::string firstUnsafe(const std::string& out, bool beepAllowed) {
       i = j + 1;
       continue;
     }
-    if (b == 0x07 && beepAllowed) {
+    if (b < 0x20 && allowedControls.find(static_cast<char>(b)) != std::string_view::npos) {
       ++i;
       continue;
     }
@@ -88,7 +90,7 @@ TEST(TerminalSafety, TheCheckTellsControlsFromTheDevicesOwnSequences) {
       {"\xe2\x95", false},  // cut UTF-8
   };
   for (const auto& c : cases)
-    EXPECT_EQ(firstUnsafe(c.bytes, false).empty(), c.safe) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(firstUnsafe(c.bytes).empty(), c.safe) << testing::PrintToString(c.bytes);
 }
 
 // A terminal device writing into a pipe, keys from another.
@@ -189,7 +191,7 @@ TEST(TerminalSafety, EveryCardByteReachesTheTerminalAsItsGlyph) {
   machine.present();
   ASSERT_EQ(missingBytes(machine.screen()), "") << "the card does not show every byte";
   std::string first = t.take();
-  EXPECT_EQ(firstUnsafe(first, false), "");
+  EXPECT_EQ(firstUnsafe(first), "");
   vt.feed(first);
   EXPECT_TRUE(showsGlyphs(vt, machine.screen())) << "a whole frame";
 
@@ -198,7 +200,7 @@ TEST(TerminalSafety, EveryCardByteReachesTheTerminalAsItsGlyph) {
   machine.present();
   ASSERT_EQ(missingBytes(machine.screen()), "");
   std::string change = t.take();
-  EXPECT_EQ(firstUnsafe(change, false), "");
+  EXPECT_EQ(firstUnsafe(change), "");
   vt.feed(change);
   EXPECT_TRUE(showsGlyphs(vt, machine.screen())) << "a change of card";
   EXPECT_EQ(vt.strays(), 0);
@@ -219,12 +221,55 @@ TEST(TerminalSafety, ControlBytesInAFileNameShowAsGlyphs) {
   // The error is shown, then its wait for Return finds the keyboard gone.
   EXPECT_THROW(v.start(name), pc::ProgramExit);
   std::string out = t.take();
-  EXPECT_EQ(firstUnsafe(out, true), "");
+  EXPECT_EQ(firstUnsafe(out, "\x07"), "");
   Vt vt(25, 80);
   vt.feed(out);
   EXPECT_TRUE(showsGlyphs(vt, machine.screen()));
   EXPECT_EQ(vt.strays(), 0);
   EXPECT_NE(vt.rowText(24).find(pc::glyphUtf8(0x1b)), std::string::npos) << vt.rowText(24);
+}
+
+// The indexer names the file it cannot open, as typed, on the stream device:
+// on a pipe as plain lines, on a terminal with its own few sequences.
+TEST(TerminalSafety, TheIndexerShowsAFileNameOfControlBytesAsGlyphs) {
+  TempDir dir;
+  InDir in(dir.path());
+  std::string name;
+  for (int b = 1; b < 32; ++b) name += static_cast<char>(b);
+  name += "\x7f\x9b\x9d.TXT";
+  for (bool toTerminal : {false, true}) {
+    SCOPED_TRACE(toTerminal ? "to a terminal" : "to a pipe");
+    int out[2], keys[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(keys), 0);
+    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+    ::close(keys[1]);
+    {
+      pc::StreamSetup s;
+      s.inFd = keys[0];
+      s.outFd = out[1];
+      s.toTerminal = toTerminal;
+      s.handleSignals = false;
+      pc::StreamDevice device(s);
+      {
+        pc::Pc machine(device);
+        EXPECT_EQ(indexer::runIndexer(machine, name), 1);
+        machine.present();
+      }
+      device.restore();
+    }
+    std::string got;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+      got.append(buf, static_cast<size_t>(n));
+    for (int fd : {out[0], out[1], keys[0]}) ::close(fd);
+    EXPECT_EQ(firstUnsafe(got, toTerminal ? "\x07\r\n" : "\n"), "");
+    if (!toTerminal) {
+      EXPECT_EQ(got.find('\x1b'), std::string::npos) << "an escape code in a pipe";
+    }
+    EXPECT_NE(got.find(pc::glyphUtf8(0x1b) + pc::glyphUtf8(0x1c)), std::string::npos)
+        << "the name as glyphs";
+  }
 }
 
 }  // namespace
