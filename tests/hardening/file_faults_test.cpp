@@ -364,44 +364,60 @@ int runWith(const ViewerCase& c, pc::Pc& m, int& shownAtEnd, std::string& title)
   return status;
 }
 
-TEST_P(ViewerFault, ShowsTheMessage) {
-  const ViewerCase& c = GetParam();
-  if (c.userOnly && isRoot()) GTEST_SKIP() << kRootNote;
+// One run of the case on a fresh folder: through the engine step by step
+// (so the card on screen can be asked for at the end), or through the
+// program's own entry point.
+struct ViewerRun {
+  std::vector<std::string> errors;
+  int status = -1, shown = -1;
+  std::string title;
+  bool scriptDone = false;
+};
+
+ViewerRun runCase(const ViewerCase& c, bool entryPoint) {
+  ViewerRun r;
   TempDir dir;
   c.setup(dir);
   WatchingDevice device;
   for (pc::Key k : c.keys) device.type(k);
   if (c.duringRun) device.onF1 = [&] { c.duringRun(dir); };
-  int status = -1, shown = -1;
-  std::string title;
   {
     InDir in(dir.path());
     pc::Pc machine(device, std::make_unique<FaultyFiles>(c.fault));
     try {
-      status = runWith(c, machine, shown, title);
+      if (entryPoint)
+        r.status = c.program == Program::kNavo ? viewer::runNavo(machine, "CARTE")
+                                               : keycards::runKeycards(machine, "");
+      else
+        r.status = runWith(c, machine, r.shown, r.title);
     } catch (const pc::ScriptEnded&) {
       ADD_FAILURE() << "the program waited for a key the script does not give";
     }
   }
-  EXPECT_EQ(device.errors, c.errors);
-  EXPECT_EQ(status, c.status);
-  if (c.cardAtEnd >= 0) {
-    EXPECT_EQ(shown, c.cardAtEnd);
-  }
-  if (c.titleAtEnd) {
-    EXPECT_EQ(title, c.titleAtEnd);
-  }
-  EXPECT_TRUE(device.scriptDone()) << "keys left over: the program ended early";
+  r.errors = device.errors;
+  r.scriptDone = device.scriptDone();
+  return r;
 }
 
-// The real run of NAVO, to see that runNavo gives the same result.
-TEST(ViewerFault, RunNavoEndsWithOneAfterAStartUpError) {
-  TempDir dir;
-  pc::ScriptedDevice device;
-  device.type(pc::keys::kReturn);
-  InDir in(dir.path());
-  pc::Pc machine(device);
-  EXPECT_EQ(viewer::runNavo(machine, "CARTE"), 1);
+TEST_P(ViewerFault, ShowsTheMessage) {
+  const ViewerCase& c = GetParam();
+  if (c.userOnly && isRoot()) GTEST_SKIP() << kRootNote;
+  ViewerRun r = runCase(c, false);
+  EXPECT_EQ(r.errors, c.errors);
+  EXPECT_EQ(r.status, c.status);
+  if (c.cardAtEnd >= 0) {
+    EXPECT_EQ(r.shown, c.cardAtEnd);
+  }
+  if (c.titleAtEnd) {
+    EXPECT_EQ(r.title, c.titleAtEnd);
+  }
+  EXPECT_TRUE(r.scriptDone) << "keys left over: the program ended early";
+
+  // The program's entry point: the same messages and the same result.
+  ViewerRun program = runCase(c, true);
+  EXPECT_EQ(program.errors, c.errors);
+  EXPECT_EQ(program.status, c.status);
+  EXPECT_TRUE(program.scriptDone);
 }
 
 auto pair(const std::string& textBytes, const std::string& indexBytes) {
