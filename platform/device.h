@@ -27,6 +27,16 @@ class Device {
   virtual uint64_t nowMs() = 0;
   // Waits; keys typed meanwhile stay in the keyboard buffer.
   virtual void sleepMs(int ms) = 0;
+  // For a device that waits on this one beside events of its own (the
+  // window beside a terminal): the descriptors to poll for reading once
+  // nextKey(0) has come back with nothing; when one turns readable,
+  // nextKey(0) may have a key. Gives how many it put in fds (0: nothing more
+  // will come from here), or -1 when it cannot be waited on so just now and
+  // must be asked again within a timer tick.
+  virtual int waitFds(int (&fds)[2]) {
+    (void)fds;
+    return -1;
+  }
   // Leaves the display as it was found. Idempotent; also run on abnormal exits.
   virtual void restore() {}
   // The text screen is about to lose what it shows: its top row scrolls

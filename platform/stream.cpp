@@ -265,6 +265,15 @@ Key StreamDevice::nextKey(int timeout_ms) {
   }
 }
 
+int StreamDevice::waitFds(int (&fds)[2]) {
+  if (bytesPos_ < bytes_.size() || !decoder_.idle()) return -1;
+  // After the end of the input a wait is answered at once, but beside the
+  // window nothing will come from here: wait on the window alone.
+  if (inputEnded_) return 0;
+  fds[0] = setup_.inFd;
+  return 1;
+}
+
 void StreamDevice::beep() {
   if (setup_.toTerminal) writeOut("\a");
 }

@@ -48,6 +48,7 @@ class StreamDevice : public Device {
   uint64_t nowMs() override;
   void sleepMs(int ms) override;
   void restore() override;
+  int waitFds(int (&fds)[2]) override;
 
  private:
   class Input : public ByteSource {

@@ -294,6 +294,16 @@ Key TerminalDevice::nextKey(int timeout_ms) {
   }
 }
 
+int TerminalDevice::waitFds(int (&fds)[2]) {
+  // Bytes read but not yet made into keys: no descriptor will tell of them.
+  if (bytesPos_ < bytes_.size() || !decoder_.idle()) return -1;
+  if (inputGone_) return -1;  // nextKey ends the program
+  int n = 0;
+  fds[n++] = setup_.inFd;
+  if (tty::wakeFd() >= 0) fds[n++] = tty::wakeFd();  // a resize or resume to redraw
+  return n;
+}
+
 void TerminalDevice::sleepMs(int ms) {
   const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(ms, 0));
   // Keys typed meanwhile are read into the buffer, where they wait.

@@ -52,6 +52,7 @@ class TerminalDevice : public Device {
   uint64_t nowMs() override;
   void sleepMs(int ms) override;
   void restore() override;
+  int waitFds(int (&fds)[2]) override;
 
   // As after SIGWINCH, with the size given (tests).
   void resize(int rows, int columns);

@@ -1,8 +1,10 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +27,7 @@ namespace {
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 250;
 constexpr int kSampleRate = 44100;
-constexpr int kTickMs = 55;  // how often a shared wait looks at the terminal
+constexpr int kTickMs = 55;  // how often a shared wait looks at the terminal, if it must
 
 // Window title and screenshot names.
 std::string programName() {
@@ -345,9 +347,14 @@ class WindowDevice : public Device {
         if (spent >= static_cast<uint64_t>(timeout_ms)) return Key{};
         left = timeout_ms - static_cast<int>(spent);
       }
-      // Alone, the window waits as long as it is asked to; beside a terminal
-      // it looks at the terminal's keys once a tick.
-      if (text_) left = left < 0 ? kTickMs : std::min(left, kTickMs);
+      // Alone, the window waits in SDL as long as it is asked to. Beside a
+      // terminal it blocks on both: the display connection and the
+      // terminal's descriptors in one poll(). Where either cannot be waited
+      // on so, it looks at the terminal's keys once a tick.
+      if (text_) {
+        if (waitBoth(left)) continue;
+        left = left < 0 ? kTickMs : std::min(left, kTickMs);
+      }
       pump(left);
       if (!keys_.empty()) return takeKey();
     }
@@ -399,6 +406,7 @@ class WindowDevice : public Device {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
+    displayFd_ = connectionFd();
     SDL_StartTextInput();
     lastLw_ = lw, lastLh_ = lh;
     draw();  // black, not whatever the window held, until the first frame
@@ -412,6 +420,7 @@ class WindowDevice : public Device {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    displayFd_ = -1;
     texW_ = texH_ = 0;
     keys_.clear();
     if (videoUp_) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // nothing of it lingers
@@ -476,6 +485,35 @@ class WindowDevice : public Device {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+  }
+
+  // Blocks until the display or the text device has something, or wait_ms
+  // pass (-1: no limit), as SDL's own wait does on X11: its events were all
+  // taken just before (pump), so only new bytes on the connection can bring
+  // more. False, having waited not at all, when that cannot be done.
+  bool waitBoth(int wait_ms) {
+    if (displayFd_ < 0) return false;
+    int textFds[2];
+    const int n = text_->waitFds(textFds);
+    if (n < 0) return false;
+    pollfd fds[3];
+    fds[0] = {displayFd_, POLLIN, 0};
+    for (int i = 0; i < n; ++i) fds[1 + i] = {textFds[i], POLLIN, 0};
+    const int idle = speaker_.idleAfterMs();  // the beep's end must be seen to
+    if (idle > 0 && (wait_ms < 0 || wait_ms > idle)) wait_ms = idle;
+    ::poll(fds, static_cast<nfds_t>(1 + n), wait_ms);  // EINTR: look again
+    return true;
+  }
+
+  // The connection to the X server, or -1 (another video driver).
+  int connectionFd() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+      return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
   }
 
   // Handles the events that come within wait_ms (0: only those waiting,
@@ -559,6 +597,7 @@ class WindowDevice : public Device {
   std::unique_ptr<Device> text_;
   bool videoUp_ = false, noDisplay_ = false;
   SDL_Window* window_ = nullptr;
+  int displayFd_ = -1;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texW_ = 0, texH_ = 0, scale_ = 1, lastLw_ = 0, lastLh_ = 0;

@@ -2,7 +2,7 @@
 # xdotool is missing. Included by tests/e2e/CMakeLists.txt.
 if(TARGET platform_window)
   add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
-  target_link_libraries(window_probe PRIVATE platform_window)
+  target_link_libraries(window_probe PRIVATE platform_window platform_run)
   set_target_properties(window_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   find_package(X11)
   if(X11_FOUND)

@@ -2,11 +2,14 @@
 // window tests. It draws a frame of box glyphs, then shows the name of every
 // key it gets, one a row from row 5; 'b' beeps, 'g' selects graphics mode 9
 // and draws an L in yellow, 't' goes back to text mode, Esc ends it.
+// `window_probe terminal` keeps the text in the terminal it runs in and
+// opens the window for graphics only, as the programs do from a terminal.
 #include <cstdio>
 #include <string>
 
 #include "platform/keys.h"
 #include "platform/pc.h"
+#include "platform/terminal.h"
 #include "platform/window.h"
 
 namespace {
@@ -42,9 +45,15 @@ int probe(pc::Machine& m) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::string why;
-  std::unique_ptr<pc::Device> device = pc::openWindow(&why);
+  std::unique_ptr<pc::Device> device;
+  if (argc > 1 && std::string(argv[1]) == "terminal") {
+    if (std::unique_ptr<pc::Device> text = pc::openTerminal(&why))
+      device = pc::withGraphicsWindow(std::move(text));
+  } else {
+    device = pc::openWindow(&why);
+  }
   if (!device) {
     std::fprintf(stderr, "window_probe: %s\n", why.c_str());
     return 2;

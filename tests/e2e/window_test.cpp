@@ -490,6 +490,42 @@ TEST_F(WindowTest, FromATerminalAGraphicsModeOpensAWindowBesideIt) {
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
 }
 
+// A program that waits for a key with the window open beside its terminal
+// blocks on both at once: a key typed in either, and a resize of the
+// terminal, are taken up as they come, with no event of the other to wake it.
+TEST_F(WindowTest, BesideATerminalAWaitForAKeyHearsBothSides) {
+  E2E_REQUIRE_TMUX();
+  name_ = "window_probe";
+  e2e::Tmux t(80, 25,
+              "env DISPLAY=" + gServer->display() + " SDL_AUDIODRIVER=dummy " + childAsanOptions() +
+                  " " + probePath() + " terminal",
+              dir_.path());
+  ASSERT_TRUE(t.waitFor("PROVA"));
+  t.type("g");
+  window_ = onDisplay("xdotool search --sync --onlyvisible --name '^window_probe$'");
+  window_ = window_.substr(0, window_.find('\n'));
+  ASSERT_FALSE(window_.empty()) << "no window appeared";
+  onDisplay("xdotool windowfocus --sync " + window_);
+
+  // A key in the window, and F12 after it, are seen without the terminal.
+  keys("x");
+  pc::RgbImage img = screenshot();
+  ASSERT_EQ(img.height, 350);
+  std::vector<std::string> text = readText(img, pc::font8x14());
+  EXPECT_EQ(text[4], "'x'");
+  EXPECT_EQ(text[24], "grafica");
+
+  // The terminal's resize and keys are seen without the window.
+  t.resize(79, 25);
+  EXPECT_TRUE(t.waitFor("Ingrandisci il terminale", 2000)) << t.screen();
+  t.resize(80, 25);
+  EXPECT_TRUE(t.waitFor("PROVA", 2000)) << t.screen();
+  t.keys({"Escape"});
+  EXPECT_EQ(t.waitExit(2000), 0);
+  EXPECT_FALSE(t.alternateOn());
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
 TEST(WindowFromTerminal, WithoutADisplayGraphicsModesFailAsOnATextOnlyAdapter) {
   E2E_REQUIRE_TMUX();
   const std::string drawdemo = e2e::binary("drawdemo");
