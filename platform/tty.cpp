@@ -39,6 +39,10 @@ struct sigaction gOldFatal[kNumFatal];
 bool gInstalledFatal[kNumFatal];
 struct sigaction gOldTstp, gOldCont, gOldWinch;
 
+// A crash by stack overflow leaves no stack for its handler: the fatal
+// handlers run on this one unless the process already has one of its own.
+alignas(16) char gAltStack[64 * 1024];
+
 std::terminate_handler gOldTerminate = nullptr;
 bool gAtExit = false;
 
@@ -147,21 +151,28 @@ bool makeWakePipe() {
   return true;
 }
 
-void install(int sig, void (*handler)(int), struct sigaction* old) {
+void install(int sig, void (*handler)(int), struct sigaction* old, int flags = 0) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
+  sa.sa_flags = SA_RESTART | flags;
   sigaction(sig, &sa, old);
 }
 
 void installHandlers() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+    stack_t own{};
+    own.ss_sp = gAltStack;
+    own.ss_size = sizeof gAltStack;
+    sigaltstack(&own, nullptr);
+  }
   for (int i = 0; i < kNumFatal; ++i) {
     struct sigaction old {};
     sigaction(kFatal[i], nullptr, &old);
     // A signal the caller chose to ignore (nohup, a pipeline) stays ignored.
     gInstalledFatal[i] = old.sa_handler != SIG_IGN;
-    if (gInstalledFatal[i]) install(kFatal[i], onFatal, &gOldFatal[i]);
+    if (gInstalledFatal[i]) install(kFatal[i], onFatal, &gOldFatal[i], SA_ONSTACK);
   }
   install(SIGTSTP, onTstp, &gOldTstp);
   install(SIGCONT, onCont, &gOldCont);
