@@ -260,7 +260,8 @@ Key StreamDevice::nextKey(int timeout_ms) {
     int wait = timeout_ms < 0 ? -1 : remainingMs(deadline);
     Key k = decoder_.next(wait);
     if (!k.none()) return k;
-    if (inputEnded_) return pipeKey(timeout_ms);  // the terminal is gone
+    if (bytesPos_ < bytes_.size() || !decoder_.idle()) continue;  // the rest of the burst
+    if (inputEnded_) return pipeKey(timeout_ms);                  // the terminal is gone
     if (wait == 0 || (timeout_ms >= 0 && remainingMs(deadline) == 0)) return Key{};
   }
 }

@@ -289,7 +289,9 @@ Key TerminalDevice::nextKey(int timeout_ms) {
     }
     Key k = decoder_.next(wait);
     if (!k.none()) return k;
-    // Bytes that made no key (an unknown sequence) do not end the wait.
+    // Bytes that made no key (an unknown sequence) do not end the wait, and
+    // the rest of their burst is already waiting: decode it now.
+    if (bytesPos_ < bytes_.size() || !decoder_.idle()) continue;
     if (wait == 0 || (timeout_ms >= 0 && monotonicMs() >= deadline)) return Key{};
   }
 }

@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
 #include "platform/terminal.h"
 #include "tests/platform/terminal_vt.h"
 
@@ -243,6 +244,27 @@ TEST(TerminalKeys, KeysComeFromTheInputAndWaitDuringSleeps) {
   // Bytes that make no key do not end a wait early with nothing.
   t.typeBytes("\x1b[200~b");
   EXPECT_EQ(t.device->nextKey(1000), pc::Key::character('b'));
+}
+
+// A sequence that makes no key (a paste mark, a mouse report, a key of a
+// newer keyboard protocol) must not hide the keys behind it in its burst:
+// they are waiting, so a look without waiting finds them and emptying the
+// keyboard takes them away.
+TEST(TerminalKeys, KeysBehindASequenceThatMakesNoneAreWaiting) {
+  const char* const bursts[] = {"\x1b[200~", "\x1b[<0;10;5M", "\x1b[97;6u", "\x1b[I"};
+  for (const char* b : bursts) {
+    PipeTerminal t(25, 80);
+    t.typeBytes(std::string(b) + "x");
+    EXPECT_EQ(t.device->nextKey(0), pc::Key::character('x')) << b + 1;
+
+    PipeTerminal u(25, 80);
+    u.typeBytes(std::string(b) + "y" + b + "z");
+    {
+      pc::Pc machine(*u.device);
+      machine.flushKeys();
+    }
+    EXPECT_TRUE(u.device->nextKey(0).none()) << b + 1;
+  }
 }
 
 TEST(TerminalKeys, AKeyboardThatIsGoneEndsTheProgram) {
