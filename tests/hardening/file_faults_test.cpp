@@ -273,8 +273,6 @@ TEST(IndexerFault, FullDisk) {
     // Three pages: the text, the old index and no room for the new one.
     if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=12k") != 0)
       return "skip: tmpfs cannot be mounted";
-    TempDir unused;
-    (void)unused;
     std::FILE* t = std::fopen((mountPoint + "/CARTE.TXT").c_str(), "wb");
     std::fwrite(kBigIndexText.data(), 1, kBigIndexText.size(), t);
     std::fclose(t);
