@@ -270,7 +270,8 @@ TEST(IndexerFault, FullDisk) {
   auto [said, code] = inChild([&]() -> std::string {
     if (::unshare(CLONE_NEWNS) != 0) return "skip: no mount namespace";
     ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-    // Three pages: the text, the old index and no room for the new one.
+    // Three pages: one for the text, one for the old index, one free: too
+    // few for the 12000 bytes of the new index.
     if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=12k") != 0)
       return "skip: tmpfs cannot be mounted";
     std::FILE* t = std::fopen((mountPoint + "/CARTE.TXT").c_str(), "wb");
