@@ -1,9 +1,9 @@
 // The terminal is given back after the signals that the device tests do
 // not already send to a program in tmux: SIGQUIT (Ctrl-\ or kill) and
-// SIGSEGV to NAVO and KEYCARDS as they wait on a card, and all five to the
-// indexer, a console tool, at its prompt. The screen must be the normal one
-// again, the cursor shown, the terminal's mode as found, and the program
-// must die of the signal itself.
+// SIGSEGV to NAVO and KEYCARDS as they wait on a card, and all five to NAVO
+// run by the launcher and to the indexer, a console tool, at its prompt.
+// The screen must be the normal one again, the cursor shown, the terminal's
+// mode as found, and the program must die of the signal itself.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -15,23 +15,30 @@ namespace {
 
 using testing_support::TempDir;
 
-TEST(SignalRestore, QuitAndSegvGiveTheTerminalBack) {
+TEST(SignalRestore, TheViewersOnACardGiveTheTerminalBack) {
   E2E_REQUIRE_TMUX();
   const struct {
     const char* program;
+    const char* args;
     const char* base;
     int signal;
-  } cases[] = {{"navo", "CARTE", SIGQUIT},
-               {"navo", "CARTE", SIGSEGV},
-               {"keycards", "KEYCARDS", SIGQUIT},
-               {"keycards", "KEYCARDS", SIGSEGV}};
+  } cases[] = {{"navo", " CARTE", "CARTE", SIGQUIT},
+               {"navo", " CARTE", "CARTE", SIGSEGV},
+               {"keycards", "", "KEYCARDS", SIGQUIT},
+               {"keycards", "", "KEYCARDS", SIGSEGV},
+               // NAVO chained: the launcher holds the terminal for the module.
+               {"launcher", " navo", "NAVO", SIGINT},
+               {"launcher", " navo", "NAVO", SIGTERM},
+               {"launcher", " navo", "NAVO", SIGHUP},
+               {"launcher", " navo", "NAVO", SIGQUIT},
+               {"launcher", " navo", "NAVO", SIGSEGV}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signal));
     TempDir dir;
     auto files = viewer_test::buildCardFiles({{1, {"Scheda-Uno", "in attesa", ":F1=1"}}});
     dir.write(std::string(c.base) + ".TXT", files.text);
     dir.write(std::string(c.base) + ".IND", files.index);
-    e2e::Tmux t(80, 25, "'" + e2e::binary(c.program) + "' CARTE", dir.path());
+    e2e::Tmux t(80, 25, "'" + e2e::binary(c.program) + "'" + c.args, dir.path());
     ASSERT_TRUE(t.waitFor("Scheda-Uno")) << t.screen();
     ASSERT_TRUE(t.alternateOn());
     t.signal(c.signal);
