@@ -80,14 +80,39 @@ class PipeTerminal {
   int fds_[2];
 };
 
-// Bytes per card change against a full repaint of the same screen.
+// The least a terminal writer could send for a change: the glyph of every
+// changed cell, a cursor move to each run of changed cells on a row, and a
+// colour switch wherever the pair differs from the cell written before.
+size_t bytesTheChangeNeeds(const pc::TextScreen& before, const pc::TextScreen& after) {
+  size_t need = 0;
+  int lastAttr = -1;
+  for (int r = 1; r <= pc::TextScreen::kRows; ++r) {
+    bool inRun = false;
+    for (int c = 1; c <= pc::TextScreen::kMaxColumns; ++c) {
+      const pc::Cell& now = after.at(r, c);
+      if (now == before.at(r, c)) {
+        inRun = false;
+        continue;
+      }
+      if (!inRun) need += ("\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H").size();
+      inRun = true;
+      if (now.attr != lastAttr) need += pc::sgrFor(now.attr).size();
+      lastAttr = now.attr;
+      need += pc::glyphUtf8(now.ch).size();
+    }
+  }
+  return need;
+}
+
+// Bytes per card change against what the changed cells need and against a
+// full repaint of the same screen.
 void BM_GuideCardChangeBytes(benchmark::State& state) {
   const Guide& g = guide();
   if (g.cards.size() < 2) {
     state.SkipWithError("no NAVO guide in " NAVO_HYPERTEXT_DIR);
     return;
   }
-  double changeBytes = 0, fullBytes = 0, changes = 0;
+  double changeBytes = 0, fullBytes = 0, needBytes = 0, changes = 0;
   for (auto _ : state) {
     PipeTerminal t;
     pc::Pc machine(*t.device, guideFiles());
@@ -98,12 +123,16 @@ void BM_GuideCardChangeBytes(benchmark::State& state) {
     }
     machine.present();
     t.drain();
-    changeBytes = fullBytes = changes = 0;
+    changeBytes = fullBytes = needBytes = changes = 0;
     for (int n : g.cards) {
+      state.PauseTiming();
+      pc::TextScreen before = machine.screen();
+      state.ResumeTiming();
       v.showCard(n);
       machine.present();
       changeBytes += static_cast<double>(t.drain());
       state.PauseTiming();
+      needBytes += static_cast<double>(bytesTheChangeNeeds(before, machine.screen()));
       PipeTerminal fresh;
       fresh.device->present(machine.screen());
       fullBytes += static_cast<double>(fresh.drain());
@@ -114,6 +143,8 @@ void BM_GuideCardChangeBytes(benchmark::State& state) {
   state.counters["cards"] = changes;
   state.counters["change_bytes"] = changeBytes / changes;
   state.counters["repaint_bytes"] = fullBytes / changes;
+  state.counters["needed_bytes"] = needBytes / changes;
+  state.counters["over_needed_pct"] = 100.0 * (changeBytes - needBytes) / needBytes;
 }
 BENCHMARK(BM_GuideCardChangeBytes)->Unit(benchmark::kMillisecond);
 
