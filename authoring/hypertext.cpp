@@ -27,20 +27,6 @@ bool readAll(pc::File& file, std::string& out) {
 
 }  // namespace
 
-int64_t MemoryFile::readAt(uint64_t offset, void* buf, size_t n) {
-  if (offset >= bytes_.size()) return 0;
-  size_t got = std::min(n, bytes_.size() - static_cast<size_t>(offset));
-  bytes_.copy(static_cast<char*>(buf), got, static_cast<size_t>(offset));
-  return static_cast<int64_t>(got);
-}
-
-std::unique_ptr<pc::File> MemoryFiles::open(std::string_view name, pc::OpenMode mode) {
-  if (mode != pc::OpenMode::kRead) return nullptr;
-  auto it = files_.find(name);
-  if (it == files_.end()) return nullptr;
-  return std::make_unique<MemoryFile>(it->second);
-}
-
 Hypertext makeHypertext(std::string textName, std::string indexName, std::string text,
                         std::string index, bool indexPresent) {
   Hypertext h;

@@ -17,6 +17,7 @@
 #include "cards/scan.h"
 #include "platform/device.h"
 #include "platform/files.h"
+#include "platform/memfiles.h"
 #include "platform/pc.h"
 #include "viewer/engine.h"
 
@@ -46,32 +47,8 @@ bool loadHypertext(pc::Files& files, std::string_view base, Hypertext& out, std:
 // Card numbers with a card, ascending.
 std::vector<int> cardNumbers(const Hypertext& h);
 
-// A file over bytes held elsewhere, read-only.
-class MemoryFile : public pc::File {
- public:
-  explicit MemoryFile(std::string_view bytes) : bytes_(bytes) {}
-  int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
-  int64_t readAt(uint64_t offset, void* buf, size_t n) override;
-  bool write(const void*, size_t) override { return false; }
-  bool close() override { return true; }
-
- private:
-  std::string_view bytes_;
-};
-
-// Named read-only files in memory, for a Pc whose viewer opens them.
-class MemoryFiles : public pc::Files {
- public:
-  void add(std::string name, std::string_view bytes) { files_[std::move(name)] = bytes; }
-  std::unique_ptr<pc::File> open(std::string_view name, pc::OpenMode mode) override;
-  bool rename(std::string_view, std::string_view) override { return false; }
-  bool remove(std::string_view) override { return false; }
-  bool list(std::string_view, std::vector<pc::DirEntry>&) override { return false; }
-  int64_t freeBytes() override { return -1; }
-
- private:
-  std::map<std::string, std::string_view, std::less<>> files_;
-};
+using pc::MemoryFile;
+using pc::MemoryFiles;
 
 // A display nobody looks at, with no keys: the tools read the Pc's cells.
 class NullDevice : public pc::Device {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cards/cardfile.h"
+#include "platform/memfiles.h"
 #include "platform/pc.h"
 #include "platform/scripted.h"
 #include "viewer/card.h"
@@ -18,40 +19,13 @@
 
 namespace {
 
-class Bytes : public pc::File {
- public:
-  explicit Bytes(std::string b) : b_(std::move(b)) {}
-  int64_t size() override { return static_cast<int64_t>(b_.size()); }
-  int64_t readAt(uint64_t at, void* buf, size_t n) override {
-    if (at >= b_.size()) return 0;
-    size_t got = n < b_.size() - at ? n : b_.size() - at;
-    std::memcpy(buf, b_.data() + at, got);
-    return static_cast<int64_t>(got);
-  }
-  bool write(const void*, size_t) override { return false; }
-  bool close() override { return true; }
-
- private:
-  std::string b_;
-};
-
-class TwoFiles : public pc::Files {
- public:
-  TwoFiles(std::string text, std::string index)
-      : text_(std::move(text)), index_(std::move(index)) {}
-  std::unique_ptr<pc::File> open(std::string_view name, pc::OpenMode) override {
-    if (name == "NAVO.TXT") return std::make_unique<Bytes>(text_);
-    if (name == "NAVO.IND") return std::make_unique<Bytes>(index_);
-    return nullptr;
-  }
-  bool rename(std::string_view, std::string_view) override { return false; }
-  bool remove(std::string_view) override { return false; }
-  bool list(std::string_view, std::vector<pc::DirEntry>&) override { return false; }
-  int64_t freeBytes() override { return -1; }
-
- private:
-  std::string text_, index_;
-};
+// The two card files, in memory: `text` and `index` outlive the Pc.
+std::unique_ptr<pc::Files> cardFiles(const std::string& text, const std::string& index) {
+  auto files = std::make_unique<pc::MemoryFiles>();
+  files->add("NAVO.TXT", text);
+  files->add("NAVO.IND", index);
+  return files;
+}
 
 }  // namespace
 
@@ -95,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rec.toBytes(six);
 
   pc::ScriptedDevice device;
-  pc::Pc machine(device,
-                 std::make_unique<TwoFiles>(text, std::string(reinterpret_cast<char*>(six), 6)));
+  const std::string index(reinterpret_cast<char*>(six), 6);
+  pc::Pc machine(device, cardFiles(text, index));
   viewer::Viewer v(machine, viewer::navoConfig());
   try {
     if (!v.start("")) return 0;
