@@ -27,7 +27,9 @@ struct IndexRecord {
 };
 
 // True when the line is a marker line: its first character is "@".
-inline bool isMarkerLine(std::string_view line) { return !line.empty() && line[0] == '@'; }
+inline bool isMarkerLine(std::string_view line) {
+  return !line.empty() && line[0] == '@';
+}
 
 // The number of a marker line: after the "@", blanks and tabs are skipped,
 // then an optional sign, digits and an optional fraction, rounded to the

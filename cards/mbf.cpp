@@ -14,7 +14,8 @@ std::optional<MbfSingle> encodeMbfSingle(double value) {
   uint32_t fraction = bits & 0x7FFFFF;
   if (exponent == 0) return MbfSingle{0, 0, 0, 0};
   if (exponent >= 254) return std::nullopt;
-  return MbfSingle{static_cast<uint8_t>(fraction & 0xFF), static_cast<uint8_t>((fraction >> 8) & 0xFF),
+  return MbfSingle{static_cast<uint8_t>(fraction & 0xFF),
+                   static_cast<uint8_t>((fraction >> 8) & 0xFF),
                    static_cast<uint8_t>((sign << 7) | ((fraction >> 16) & 0x7F)),
                    static_cast<uint8_t>(exponent + 2)};
 }

@@ -26,7 +26,9 @@ const Reverse& reverse() {
 
 }  // namespace
 
-char32_t cp437ToUnicode(uint8_t b) { return b == 0 ? U' ' : kTable[b]; }
+char32_t cp437ToUnicode(uint8_t b) {
+  return b == 0 ? U' ' : kTable[b];
+}
 
 int unicodeToCp437(char32_t c) {
   if (c < 128) return static_cast<int>(c);

@@ -74,8 +74,8 @@ class HostFile : public File {
   int64_t readAt(uint64_t offset, void* buf, size_t n) override {
     size_t done = 0;
     while (done < n) {
-      ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
-                          static_cast<off_t>(offset + done));
+      ssize_t r =
+          ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
       if (r < 0) {
         if (errno == EINTR) continue;
         return -1;
@@ -194,7 +194,9 @@ bool HostFiles::rename(std::string_view from, std::string_view to) {
   return std::rename(hostPath(from).c_str(), hostPath(to).c_str()) == 0;
 }
 
-bool HostFiles::remove(std::string_view name) { return ::unlink(hostPath(name).c_str()) == 0; }
+bool HostFiles::remove(std::string_view name) {
+  return ::unlink(hostPath(name).c_str()) == 0;
+}
 
 bool HostFiles::list(std::string_view pattern, std::vector<DirEntry>& out) {
   DIR* d = ::opendir(".");

@@ -27,8 +27,8 @@ class File {
 };
 
 enum class OpenMode {
-  kRead,       // an existing regular file
-  kCreate,     // create or empty, for writing
+  kRead,    // an existing regular file
+  kCreate,  // create or empty, for writing
 };
 
 struct DirEntry {

@@ -19,10 +19,14 @@ std::string keyName(Key k) {
   if (k.none()) return "none";
   if (!k.isExtended()) {
     switch (k.ch) {
-      case 13: return "Return";
-      case 9: return "Tab";
-      case 27: return "Esc";
-      case 8: return "Backspace";
+      case 13:
+        return "Return";
+      case 9:
+        return "Tab";
+      case 27:
+        return "Esc";
+      case 8:
+        return "Backspace";
     }
     if (k.ch >= 32 && k.ch < 127) {
       std::snprintf(buf, sizeof buf, "'%c'", k.ch);
@@ -42,18 +46,30 @@ std::string keyName(Key k) {
     std::snprintf(buf, sizeof buf, "Alt-F%d", s - 103);
   } else {
     switch (s) {
-      case scan::kHome: return "Home";
-      case scan::kUp: return "Up";
-      case scan::kDown: return "Down";
-      case scan::kLeft: return "Left";
-      case scan::kRight: return "Right";
-      case scan::kEnd: return "End";
-      case scan::kPageUp: return "PageUp";
-      case scan::kPageDown: return "PageDown";
-      case scan::kInsert: return "Insert";
-      case scan::kDelete: return "Delete";
-      case scan::kF11: return "F11";
-      case scan::kF12: return "F12";
+      case scan::kHome:
+        return "Home";
+      case scan::kUp:
+        return "Up";
+      case scan::kDown:
+        return "Down";
+      case scan::kLeft:
+        return "Left";
+      case scan::kRight:
+        return "Right";
+      case scan::kEnd:
+        return "End";
+      case scan::kPageUp:
+        return "PageUp";
+      case scan::kPageDown:
+        return "PageDown";
+      case scan::kInsert:
+        return "Insert";
+      case scan::kDelete:
+        return "Delete";
+      case scan::kF11:
+        return "F11";
+      case scan::kF12:
+        return "F12";
     }
     std::snprintf(buf, sizeof buf, "scan(%d)", s);
   }

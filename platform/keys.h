@@ -56,7 +56,9 @@ constexpr Key kAltF1 = Key::extended(scan::kAltF1);
 constexpr Key kAltF2 = Key::extended(scan::kAltF2);
 constexpr Key kAltF10 = Key::extended(scan::kAltF10);
 // F1..F10.
-constexpr Key f(int n) { return Key::extended(static_cast<uint8_t>(58 + n)); }
+constexpr Key f(int n) {
+  return Key::extended(static_cast<uint8_t>(58 + n));
+}
 }  // namespace keys
 
 // Scan code that Alt gives a letter or digit on the PC (Alt-A = 0,30); 0 if none.

@@ -6,14 +6,18 @@
 
 namespace pc {
 
-void endProgram(int status) { throw ProgramExit{status}; }
+void endProgram(int status) {
+  throw ProgramExit{status};
+}
 
 void Machine::printAt(int row, int col, std::string_view s) {
   locate(row, col);
   print(s);
 }
 
-void Machine::printNumber(long n) { print(listNumber(n)); }
+void Machine::printNumber(long n) {
+  print(listNumber(n));
+}
 
 std::string Machine::readLine(size_t max) {
   std::string text;

@@ -5,7 +5,9 @@
 namespace pc {
 
 // The adapter table of graphics.h is the one list of names.
-bool knownAdapter(std::string_view name) { return findAdapter(name) != nullptr; }
+bool knownAdapter(std::string_view name) {
+  return findAdapter(name) != nullptr;
+}
 
 Options parseOptions(int argc, const char* const* argv) {
   Options o;
@@ -23,8 +25,7 @@ Options parseOptions(int argc, const char* const* argv) {
     } else if (a.substr(0, 10) == "--adapter=") {
       o.adapter = std::string(a.substr(10));
       if (!knownAdapter(o.adapter))
-        o.error = "unknown adapter '" + o.adapter +
-                  "' (vga, ega, ega-mono, cga, hercules or mda)";
+        o.error = "unknown adapter '" + o.adapter + "' (vga, ega, ega-mono, cga, hercules or mda)";
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

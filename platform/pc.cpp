@@ -9,7 +9,9 @@ Pc::Pc(Device& device, std::unique_ptr<Files> files)
   screen_.setListener(&graphics_);
 }
 
-Pc::~Pc() { screen_.setListener(nullptr); }
+Pc::~Pc() {
+  screen_.setListener(nullptr);
+}
 
 void Pc::present() {
   if (graphics_.on()) {
@@ -27,12 +29,24 @@ void Pc::cls() {
   if (!graphics_.on()) device_.beforeClear(screen_);
   screen_.clear();
 }
-void Pc::locate(int row, int col) { screen_.setCursor(row, col); }
-int Pc::cursorRow() { return screen_.cursorRow(); }
-int Pc::cursorColumn() { return screen_.cursorColumn(); }
-void Pc::setColor(uint8_t a) { screen_.setColor(a); }
-uint8_t Pc::color() { return screen_.color(); }
-void Pc::print(std::string_view s) { screen_.write(s); }
+void Pc::locate(int row, int col) {
+  screen_.setCursor(row, col);
+}
+int Pc::cursorRow() {
+  return screen_.cursorRow();
+}
+int Pc::cursorColumn() {
+  return screen_.cursorColumn();
+}
+void Pc::setColor(uint8_t a) {
+  screen_.setColor(a);
+}
+uint8_t Pc::color() {
+  return screen_.color();
+}
+void Pc::print(std::string_view s) {
+  screen_.write(s);
+}
 void Pc::newLine() {
   if (screen_.cursorRow() == screen_.rows() && !graphics_.on()) device_.beforeScroll(screen_);
   screen_.newLine();
@@ -44,7 +58,9 @@ void Pc::fillToColumn(int col) {
   screen_.fillToColumn(col);
 }
 
-void Pc::showCursor(bool v) { screen_.setCursorVisible(v); }
+void Pc::showCursor(bool v) {
+  screen_.setCursorVisible(v);
+}
 
 void Pc::keyLabels(bool) {}
 
@@ -102,7 +118,9 @@ bool Pc::screenMode(int mode) {
   return true;
 }
 
-int Pc::pixel(int x, int y) { return graphics_.on() ? graphics_.raster().get(x, y) : -1; }
+int Pc::pixel(int x, int y) {
+  return graphics_.on() ? graphics_.raster().get(x, y) : -1;
+}
 
 bool Pc::draw(std::string_view commands) {
   if (!graphics_.on()) return false;

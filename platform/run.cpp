@@ -29,7 +29,6 @@ void printHelp(const ProgramInfo& info) {
       info.name);
 }
 
-
 std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std::string* why) {
   // --- The window (platform/window.h), in the programs that link it.
   const WindowDevices* window = windowDevices();

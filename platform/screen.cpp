@@ -82,6 +82,8 @@ std::string numberText(long n) {
   return (n < 0 ? std::string() : std::string(" ")) + std::to_string(n);
 }
 
-std::string listNumber(long n) { return numberText(n) + " "; }
+std::string listNumber(long n) {
+  return numberText(n) + " ";
+}
 
 }  // namespace pc

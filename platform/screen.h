@@ -21,7 +21,9 @@ namespace attr {
 constexpr uint8_t kNormal = 0x07;     // light grey on black
 constexpr uint8_t kInverse = 0x70;    // black on light grey
 constexpr uint8_t kHighlight = 0x0F;  // bright white on black
-constexpr uint8_t make(int fg, int bg) { return static_cast<uint8_t>((bg & 15) * 16 + (fg & 15)); }
+constexpr uint8_t make(int fg, int bg) {
+  return static_cast<uint8_t>((bg & 15) * 16 + (fg & 15));
+}
 }  // namespace attr
 
 // Told about every change, so a graphics screen can repaint the cell's pixels.

@@ -1,6 +1,7 @@
+#include "cards/cardfile.h"
+
 #include <gtest/gtest.h>
 
-#include "cards/cardfile.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -10,10 +11,10 @@ TEST(MarkerNumber, Forms) {
     const char* line;
     long number;
   } cases[] = {
-      {"@ 68", 68},  {"@12", 12},      {"@ 12 words", 12}, {"@\t12", 12},  {"@", 0},
-      {"@ 0", 0},    {"@ abc", 0},     {"@ -3", -3},       {"@ +4", 4},    {"@ 2.5", 3},
-      {"@ 2.4", 2},  {"@ -2.5", -3},   {"@ 12x", 12},      {"@ .6", 1},    {"@ - 3", 0},
-      {"@ 99999999999999", 1000000000},
+      {"@ 68", 68},  {"@12", 12},  {"@ 12 words", 12}, {"@\t12", 12},
+      {"@", 0},      {"@ 0", 0},   {"@ abc", 0},       {"@ -3", -3},
+      {"@ +4", 4},   {"@ 2.5", 3}, {"@ 2.4", 2},       {"@ -2.5", -3},
+      {"@ 12x", 12}, {"@ .6", 1},  {"@ - 3", 0},       {"@ 99999999999999", 1000000000},
   };
   for (const auto& c : cases) EXPECT_EQ(cards::markerNumber(c.line), c.number) << c.line;
 }

@@ -49,7 +49,9 @@ struct Crash {
   void (*crash)();
 };
 
-void PrintTo(const Crash& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Crash& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class CrashRestore : public testing::TestWithParam<Crash> {};
 

@@ -1,6 +1,7 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -24,9 +25,9 @@ TEST(HostPath, ExactNameFirstThenTheOneCaseInsensitiveMatch) {
       {"prova.txt", "prova.txt"},
       {"SUB\\CARTE.TXT", "Sub/Carte.TXT"},
       {"sub/carte.txt", "Sub/Carte.TXT"},
-      {"both\\a.TXT", "both/a.TXT"},      // exact wins over the others
-      {"both\\A.txt", "both/A.txt"},      // three candidates: not unique, kept as given
-      {"NUOVO.IND", "NUOVO.IND"},         // a new file gets the name as given
+      {"both\\a.TXT", "both/a.TXT"},  // exact wins over the others
+      {"both\\A.txt", "both/A.txt"},  // three candidates: not unique, kept as given
+      {"NUOVO.IND", "NUOVO.IND"},     // a new file gets the name as given
       {"SUB\\NUOVO.IND", "Sub/NUOVO.IND"},
       {"C:\\x", "/x"},
       {"..\\x", "../x"},

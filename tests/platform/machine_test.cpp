@@ -32,8 +32,7 @@ TEST(ScriptedDevice, TimedKeysArriveDuringPauses) {
 TEST(ScriptedDevice, PolledWaitsEndTheScriptInsteadOfHanging) {
   pc::ScriptedDevice dev;
   pc::Pc m(dev);
-  EXPECT_THROW(
-      for (;;) m.inkey(), pc::ScriptEnded);
+  EXPECT_THROW(for (;;) m.inkey(), pc::ScriptEnded);
 }
 
 TEST(ScriptedDevice, TheFrameSeenIsTheOneAtTheWait) {
@@ -59,7 +58,8 @@ TEST(LineInput, EditingKeys) {
       {"plain", {Key::character('a'), Key::character('b')}, "ab"},
       {"backspace", {Key::character('a'), Key::character('b'), keys::kBackspace}, "a"},
       {"left deletes too", {Key::character('a'), keys::kLeft, Key::character('c')}, "c"},
-      {"esc clears", {Key::character('a'), Key::character('b'), keys::kEsc, Key::character('z')},
+      {"esc clears",
+       {Key::character('a'), Key::character('b'), keys::kEsc, Key::character('z')},
        "z"},
       {"backspace on empty", {keys::kBackspace, Key::character('x')}, "x"},
       {"extended keys ignored", {keys::f(1), Key::character('x'), keys::kHome}, "x"},

@@ -11,9 +11,9 @@ TEST(Cp437, GlyphsOfTheBytesTheProgramsUse) {
     uint8_t byte;
     char32_t glyph;
   } cases[] = {
-      {201, U'╔'}, {205, U'═'}, {187, U'╗'}, {186, U'║'}, {200, U'╚'}, {188, U'╝'},
-      {199, U'╟'}, {196, U'─'}, {182, U'╢'}, {24, U'↑'},  {25, U'↓'},  {26, U'→'},
-      {27, U'←'},  {130, U'é'}, {1, U'☺'},   {7, U'•'},   {13, U'♪'},  {127, U'⌂'},
+      {201, U'╔'}, {205, U'═'},      {187, U'╗'}, {186, U'║'}, {200, U'╚'}, {188, U'╝'},
+      {199, U'╟'}, {196, U'─'},      {182, U'╢'}, {24, U'↑'},  {25, U'↓'},  {26, U'→'},
+      {27, U'←'},  {130, U'é'},      {1, U'☺'},   {7, U'•'},   {13, U'♪'},  {127, U'⌂'},
       {0, U' '},   {255, U'\u00A0'}, {'A', U'A'},
   };
   for (const auto& c : cases) EXPECT_EQ(pc::cp437ToUnicode(c.byte), c.glyph) << int(c.byte);
@@ -31,8 +31,10 @@ TEST(Cp437, Utf8ToCp437) {
   EXPECT_EQ(pc::utf8ToCp437("citt\xC3\xA0"), "citt\x85");  // à is 133
   EXPECT_EQ(pc::utf8ToCp437("perch\xC3\xA9"), "perch\x82");
   EXPECT_EQ(pc::utf8ToCp437("\xE2\x82\xAC"), "?");  // the euro sign has no CP437 form
-  EXPECT_EQ(pc::utf8ToCp437("a\xFF" "b"), "a?b");  // malformed
-  EXPECT_EQ(pc::utf8ToCp437("\xC3"), "?");         // cut short
+  EXPECT_EQ(pc::utf8ToCp437("a\xFF"
+                            "b"),
+            "a?b");                         // malformed
+  EXPECT_EQ(pc::utf8ToCp437("\xC3"), "?");  // cut short
   EXPECT_EQ(pc::cp437ToUtf8("citt\x85"), "citt\xC3\xA0");
 }
 
@@ -56,8 +58,11 @@ TEST(Options, PlatformOptionsComeFirstThenTheTail) {
       {{"navo"}, "", pc::Options::Display::kAuto, "vga", false},
       {{"navo", "prova"}, "prova", pc::Options::Display::kAuto, "vga", false},
       {{"navo", "--window", "a", "b"}, "a b", pc::Options::Display::kWindow, "vga", false},
-      {{"navo", "--adapter=hercules", "--terminal", "x"}, "x", pc::Options::Display::kTerminal,
-       "hercules", false},
+      {{"navo", "--adapter=hercules", "--terminal", "x"},
+       "x",
+       pc::Options::Display::kTerminal,
+       "hercules",
+       false},
       {{"navo", "a", "--window"}, "a --window", pc::Options::Display::kAuto, "vga", false},
       {{"navo", "--", "--window"}, "--window", pc::Options::Display::kAuto, "vga", false},
       {{"navo", "  x"}, "  x", pc::Options::Display::kAuto, "vga", false},

@@ -10,7 +10,9 @@
 namespace testing_support {
 namespace {
 
-std::string path(const std::string& name) { return std::string(NAVO_GOLDEN_DIR) + "/" + name + ".txt"; }
+std::string path(const std::string& name) {
+  return std::string(NAVO_GOLDEN_DIR) + "/" + name + ".txt";
+}
 
 char symbolFor(uint8_t a, std::map<uint8_t, char>& legend) {
   if (a == pc::attr::kNormal) return '.';
@@ -76,15 +78,16 @@ std::string renderScreen(const pc::TextScreen& s) {
     if (!ga && !gw) break;
     if (la != lw || ga != gw) break;
   }
-  return ::testing::AssertionFailure() << "screen differs from " << path(name) << " at line "
-                                       << line << "\n  want: " << lw << "\n  got:  " << la
-                                       << "\nwhole screen:\n"
-                                       << actual;
+  return ::testing::AssertionFailure()
+         << "screen differs from " << path(name) << " at line " << line << "\n  want: " << lw
+         << "\n  got:  " << la << "\nwhole screen:\n"
+         << actual;
 }
 
 std::string rowUtf8(const pc::TextScreen& s, int row) {
   std::string out;
-  for (int c = 1; c <= pc::TextScreen::kMaxColumns; ++c) pc::appendUtf8(out, pc::cp437ToUnicode(s.at(row, c).ch));
+  for (int c = 1; c <= pc::TextScreen::kMaxColumns; ++c)
+    pc::appendUtf8(out, pc::cp437ToUnicode(s.at(row, c).ch));
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }

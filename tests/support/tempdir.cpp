@@ -26,7 +26,8 @@ TempDir::~TempDir() {
 std::string TempDir::write(std::string_view name, std::string_view bytes) const {
   auto p = std::filesystem::path(path_) / std::string(name);
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return p.string();
 }
 
