@@ -294,6 +294,21 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+namespace {
+
+// "card-" digits ".html": the names this program gives card pages.
+bool isCardPageName(std::string_view name) {
+  constexpr std::string_view kHead = "card-", kTail = ".html";
+  if (name.size() <= kHead.size() + kTail.size() || !name.starts_with(kHead) ||
+      !name.ends_with(kTail))
+    return false;
+  for (char c : name.substr(kHead.size(), name.size() - kHead.size() - kTail.size()))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
 int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
                  std::ostream& err) {
   std::vector<std::string> words;
@@ -345,6 +360,13 @@ int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::os
       err << "card2html: non riesco a scrivere " << (dir / name).string() << "\n";
       return 2;
     }
+  }
+  // Pages of cards that an earlier run wrote and this hypertext no longer
+  // has would stay reachable by their old links: only those go.
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || site.count(name) || !isCardPageName(name)) continue;
+    std::filesystem::remove(e.path(), ec);
   }
   out << "card2html: " << site.size() << " file in " << dir.string() << "\n";
   return cardsLeftOut ? 1 : 0;

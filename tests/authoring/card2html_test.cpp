@@ -121,6 +121,17 @@ TEST(Card2html, Program) {
     EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + name)) << name;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 4);
 
+  // Run again over a folder with the pages of a card since removed: the old
+  // card's page goes, a file the program never writes stays.
+  dir.write("sito/nuovo/card-9.html", "old");
+  dir.write("sito/nuovo/card-9.html.bak", "mine");
+  dir.write("sito/nuovo/note.html", "mine");
+  EXPECT_EQ(card2html({dir.path() + "/PROVA", out}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(out + "/card-9.html"));
+  EXPECT_TRUE(std::filesystem::exists(out + "/card-9.html.bak"));
+  EXPECT_TRUE(std::filesystem::exists(out + "/note.html"));
+  EXPECT_TRUE(std::filesystem::exists(out + "/card-2.html"));
+
   // A stale index is said, and the cards are read where the text has them.
   dir.write("PROVA.IND", std::string(12, '\0'));
   Outcome stale = card2html({dir.path() + "/PROVA", dir.path() + "/altro"});
