@@ -398,7 +398,10 @@ class WindowDevice : public Device {
       if (why) *why = std::string("cannot open a window (") + SDL_GetError() + ")";
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    // In step with the display: frames drawn faster than it shows them (a
+    // DRAW animation without pauses) are seen one by one instead of lost.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
       if (why) *why = std::string("cannot draw in a window (") + SDL_GetError() + ")";
