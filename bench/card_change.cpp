@@ -15,6 +15,7 @@
 #include "cards/cardfile.h"
 #include "platform/pc.h"
 #include "platform/terminal.h"
+#include "tests/platform/pipe_terminal.h"
 #include "tests/viewer/fixture.h"
 #include "viewer/card.h"
 #include "viewer/navo.h"
@@ -48,36 +49,10 @@ std::unique_ptr<viewer_test::MemoryFiles> guideFiles() {
   return f;
 }
 
-class PipeTerminal {
- public:
-  PipeTerminal() {
-    if (::pipe(fds_) != 0) std::abort();
-    ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
-    ::fcntl(fds_[1], F_SETPIPE_SZ, 1 << 20);
-    pc::TerminalSetup s;
-    s.inFd = fds_[0];
-    s.outFd = fds_[1];
-    s.rows = 25;
-    s.columns = 80;
-    s.handleSignals = false;
-    device = std::make_unique<pc::TerminalDevice>(s);
-    drain();
-  }
-  ~PipeTerminal() {
-    device.reset();
-    ::close(fds_[0]);
-    ::close(fds_[1]);
-  }
-  size_t drain() {
-    char buf[65536];
-    size_t total = 0;
-    for (ssize_t n; (n = ::read(fds_[0], buf, sizeof buf)) > 0;) total += static_cast<size_t>(n);
-    return total;
-  }
-  std::unique_ptr<pc::TerminalDevice> device;
-
- private:
-  int fds_[2];
+// The device's first frame is taken before a count begins.
+struct PipeTerminal : testing_support::PipeTerminal {
+  PipeTerminal() { take(); }
+  size_t drain() { return take().size(); }
 };
 
 // The least a terminal writer could send for a change: the glyph of every

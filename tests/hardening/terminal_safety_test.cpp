@@ -17,6 +17,7 @@
 #include "platform/pc.h"
 #include "platform/stream.h"
 #include "platform/terminal.h"
+#include "tests/platform/pipe_terminal.h"
 #include "tests/platform/terminal_vt.h"
 #include "tests/support/tempdir.h"
 #include "viewer/navo.h"
@@ -93,44 +94,7 @@ TEST(TerminalSafety, TheCheckTellsControlsFromTheDevicesOwnSequences) {
     EXPECT_EQ(firstUnsafe(c.bytes).empty(), c.safe) << testing::PrintToString(c.bytes);
 }
 
-// A terminal device writing into a pipe, keys from another.
-class PipeTerminal {
- public:
-  PipeTerminal() {
-    EXPECT_EQ(::pipe(out_), 0);
-    EXPECT_EQ(::pipe(in_), 0);
-    ::fcntl(out_[0], F_SETFL, O_NONBLOCK);
-    ::fcntl(out_[1], F_SETPIPE_SZ, 1 << 20);
-    pc::TerminalSetup s;
-    s.inFd = in_[0];
-    s.outFd = out_[1];
-    s.rows = 25;
-    s.columns = 80;
-    s.handleSignals = false;
-    device = std::make_unique<pc::TerminalDevice>(s);
-  }
-  ~PipeTerminal() {
-    device.reset();
-    for (int fd : {out_[0], out_[1], in_[0], in_[1]})
-      if (fd >= 0) ::close(fd);
-  }
-  std::string take() {
-    std::string got;
-    char buf[65536];
-    for (ssize_t n; (n = ::read(out_[0], buf, sizeof buf)) > 0;)
-      got.append(buf, static_cast<size_t>(n));
-    return got;
-  }
-  // No more keys: the next wait ends the program.
-  void closeKeyboard() {
-    ::close(in_[1]);
-    in_[1] = -1;
-  }
-  std::unique_ptr<pc::TerminalDevice> device;
-
- private:
-  int out_[2] = {-1, -1}, in_[2] = {-1, -1};
-};
+using testing_support::PipeTerminal;
 
 // Lines holding every byte but LF (which ends a line): 32 bytes a line after
 // a letter, so no line is a marker or link line, "/" doubled so that it

@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/terminal.h"
+#include "tests/platform/pipe_terminal.h"
 #include "tests/platform/terminal_vt.h"
 
 namespace {
@@ -23,49 +24,7 @@ int ansiColour(int c, bool background) {
   return (background ? 40 : 30) + (c >= 8 ? 60 : 0) + kOrder[c & 7];
 }
 
-// A terminal device writing into a pipe and reading keys from another.
-class PipeTerminal {
- public:
-  PipeTerminal(int rows, int columns, bool alternate = true) {
-    EXPECT_EQ(pipe(out_), 0);
-    EXPECT_EQ(pipe(in_), 0);
-    fcntl(out_[0], F_SETFL, O_NONBLOCK);
-    fcntl(out_[1], F_SETPIPE_SZ, 1 << 20);
-    pc::TerminalSetup s;
-    s.inFd = in_[0];
-    s.outFd = out_[1];
-    s.rows = rows;
-    s.columns = columns;
-    s.alternateScreen = alternate;
-    s.handleSignals = false;
-    device = std::make_unique<pc::TerminalDevice>(s);
-  }
-  ~PipeTerminal() {
-    device.reset();
-    for (int fd : {out_[0], out_[1], in_[0], in_[1]})
-      if (fd >= 0) close(fd);
-  }
-  // Everything written since the last call.
-  std::string take() {
-    std::string got;
-    char buf[65536];
-    for (ssize_t n; (n = read(out_[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-    return got;
-  }
-  void typeBytes(const std::string& b) {
-    ASSERT_EQ(write(in_[1], b.data(), b.size()), (ssize_t)b.size());
-  }
-  void closeKeyboard() {
-    close(in_[1]);
-    in_[1] = -1;
-  }
-
-  std::unique_ptr<pc::TerminalDevice> device;
-
- private:
-  int out_[2] = {-1, -1};
-  int in_[2] = {-1, -1};
-};
+using testing_support::PipeTerminal;
 
 // Whether the emulated terminal shows the screen's rows 1..rows exactly.
 ::testing::AssertionResult showsScreen(const Vt& vt, const pc::TextScreen& screen, int rows) {

@@ -10,42 +10,24 @@
 
 #include "platform/pc.h"
 #include "platform/stream.h"
+#include "tests/platform/pipe_terminal.h"
 #include "tests/platform/terminal_vt.h"
 
 namespace {
 
-class PipeStream {
+class PipeStream : public testing_support::DevicePipes {
  public:
   explicit PipeStream(bool toTerminal, const std::string& input = "", bool closeInput = true) {
-    EXPECT_EQ(pipe(out_), 0);
-    EXPECT_EQ(pipe(in_), 0);
-    fcntl(out_[0], F_SETFL, O_NONBLOCK);
-    fcntl(out_[1], F_SETPIPE_SZ, 1 << 20);
-    if (!input.empty()) {
-      EXPECT_EQ(write(in_[1], input.data(), input.size()), (ssize_t)input.size());
-    }
-    if (closeInput) {
-      close(in_[1]);
-      in_[1] = -1;
-    }
+    if (!input.empty()) typeBytes(input);
+    if (closeInput) closeKeyboard();
     pc::StreamSetup s;
-    s.inFd = in_[0];
-    s.outFd = out_[1];
+    s.inFd = deviceIn();
+    s.outFd = deviceOut();
     s.toTerminal = toTerminal;
     s.handleSignals = false;
     device = std::make_unique<pc::StreamDevice>(s);
   }
-  ~PipeStream() {
-    device.reset();
-    for (int fd : {out_[0], out_[1], in_[0], in_[1]})
-      if (fd >= 0) close(fd);
-  }
-  std::string take() {
-    std::string got;
-    char buf[65536];
-    for (ssize_t n; (n = read(out_[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-    return got;
-  }
+  ~PipeStream() { device.reset(); }
   // Runs a program on a Pc over the device, as runProgram does, and gives
   // back everything the device wrote.
   std::string run(const std::function<void(pc::Machine&)>& program) {
@@ -59,10 +41,6 @@ class PipeStream {
   }
 
   std::unique_ptr<pc::StreamDevice> device;
-
- private:
-  int out_[2] = {-1, -1};
-  int in_[2] = {-1, -1};
 };
 
 std::string numbered(int from, int to) {
