@@ -1,6 +1,0 @@
-if(TARGET card2html)
-  add_executable(card2html_program ${CMAKE_CURRENT_LIST_DIR}/card2html.cpp)
-  set_target_properties(card2html_program PROPERTIES OUTPUT_NAME card2html)
-  target_link_libraries(card2html_program PRIVATE card2html)
-  install(TARGETS card2html_program RUNTIME DESTINATION bin)
-endif()

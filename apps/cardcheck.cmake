@@ -1,6 +1,0 @@
-if(TARGET cardcheck)
-  add_executable(cardcheck_program ${CMAKE_CURRENT_LIST_DIR}/cardcheck.cpp)
-  set_target_properties(cardcheck_program PROPERTIES OUTPUT_NAME cardcheck)
-  target_link_libraries(cardcheck_program PRIVATE cardcheck)
-  install(TARGETS cardcheck_program RUNTIME DESTINATION bin)
-endif()
