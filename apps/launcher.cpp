@@ -14,10 +14,6 @@
 #include "platform/pc.h"
 #include "platform/program.h"
 
-#ifndef NAVO_VERSION
-#define NAVO_VERSION "0"
-#endif
-
 namespace {
 
 constexpr const char* kName = "launcher";
@@ -102,7 +98,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (o.version) {
-    std::printf("%s (NAVO toolkit) %s\n", kName, NAVO_VERSION);
+    std::fputs(pc::versionLine(kName).c_str(), stdout);
     return 0;
   }
   int status = 0;

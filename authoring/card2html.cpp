@@ -7,6 +7,7 @@
 
 #include "keycards/keywords.h"
 #include "platform/cp437.h"
+#include "platform/program.h"
 #include "viewer/card.h"
 
 namespace authoring {
@@ -322,7 +323,7 @@ int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::os
       out << kHelp;
       return 0;
     } else if (a == "--version") {
-      out << "card2html (NAVO toolkit) " NAVO_VERSION "\n";
+      out << pc::versionLine("card2html");
       return 0;
     } else {
       err << "card2html: unknown option '" << a << "'\nTry 'card2html --help'.\n";

@@ -10,6 +10,7 @@
 
 #include "cards/cardfile.h"
 #include "platform/cp437.h"
+#include "platform/program.h"
 #include "platform/screen.h"
 #include "viewer/card.h"
 
@@ -402,7 +403,7 @@ int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::os
       out << kHelp;
       return 0;
     } else if (a == "--version") {
-      out << "cardcheck (NAVO toolkit) " NAVO_VERSION "\n";
+      out << pc::versionLine("cardcheck");
       return 0;
     } else {
       err << "cardcheck: unknown option '" << a << "'\nTry 'cardcheck --help'.\n";

@@ -2,7 +2,15 @@
 #include "platform/graphics.h"
 #include "platform/program.h"
 
+#ifndef NAVO_VERSION
+#define NAVO_VERSION "0"
+#endif
+
 namespace pc {
+
+std::string versionLine(std::string_view program) {
+  return std::string(program) + " (NAVO toolkit) " NAVO_VERSION "\n";
+}
 
 // The adapter table of graphics.h is the one list of names.
 bool knownAdapter(std::string_view name) {

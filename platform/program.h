@@ -34,6 +34,9 @@ struct Options {
 // Options end at the first word that is not one of them, or after "--".
 Options parseOptions(int argc, const char* const* argv);
 
+// --version: "navo (NAVO toolkit) 0.1.0" and a line end.
+std::string versionLine(std::string_view program);
+
 // Names accepted by --adapter.
 bool knownAdapter(std::string_view name);
 

@@ -8,10 +8,6 @@
 #include "platform/stream.h"
 #include "platform/terminal.h"
 
-#ifndef NAVO_VERSION
-#define NAVO_VERSION "0"
-#endif
-
 namespace pc {
 void printHelp(const ProgramInfo& info) {
   // No trailing blank when the program takes no arguments.
@@ -62,7 +58,7 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main)
     return 0;
   }
   if (o.version) {
-    std::printf("%s (NAVO toolkit) %s\n", info.name, NAVO_VERSION);
+    std::fputs(versionLine(info.name).c_str(), stdout);
     return 0;
   }
 
