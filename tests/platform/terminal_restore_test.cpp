@@ -198,6 +198,9 @@ TEST(TerminalRestore, IgnoredSignalsStayIgnored) {
   }
 }
 
+// The child gets a process group of its own under the test's: a stop sent
+// to a group no parent in the session watches over is dropped by the
+// kernel, and the suite may well run in one (setsid, a detached tmux).
 TEST(TerminalRestore, CtrlZLeavesTheScreenAndContinueComesBack) {
   Pty pty;
   const std::string leave = pc::TerminalDevice::leaveBytes(true);
@@ -205,6 +208,7 @@ TEST(TerminalRestore, CtrlZLeavesTheScreenAndContinueComesBack) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    setpgid(0, 0);
     child(pty.slave, [](pc::TerminalDevice& device) {
       raise(SIGTSTP);
       device.nextKey(100);  // back: the wait redraws everything
