@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 
 namespace pc::tty {
@@ -227,10 +226,10 @@ void removeHandlers() {
 bool begin(const Setup& s) {
   if (gActive || s.enter.size() > kMaxBytes || s.leave.size() > kMaxBytes) return false;
   if (!makeWakePipe()) return false;
-  std::memcpy(gEnter, s.enter.data(), s.enter.size());
-  gEnterSize = s.enter.size();
-  std::memcpy(gLeave, s.leave.data(), s.leave.size());
-  gLeaveSize = s.leave.size();
+  // copy(), not memcpy: an empty view (keys from a terminal, the report
+  // into a pipe) may have no data pointer at all.
+  gEnterSize = s.enter.copy(gEnter, s.enter.size());
+  gLeaveSize = s.leave.copy(gLeave, s.leave.size());
   gTermFd = s.termFd;
   gOutFd = s.outFd;
   gHaveTermios = s.termFd >= 0 && tcgetattr(s.termFd, &gSaved) == 0;
