@@ -26,7 +26,9 @@ function(add_rux_module)
   add_library(${target} MODULE ${source})
   target_link_libraries(${target} PRIVATE rux_guest ${M_LIBS})
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
-  if(NOT NAVO_SANITIZE)
+  # Sanitized code calls into a runtime that only the program loading the
+  # module carries: the check is left to the plain builds.
+  if(NOT NAVO_SANITIZE AND NOT NAVO_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
   set_target_properties(${target} PROPERTIES

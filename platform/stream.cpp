@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -33,6 +34,30 @@ bool isBlank(uint8_t ch) {
 // the tool runs, and the colours back to the terminal's own at the end.
 constexpr const char* kEnter = "\x1b[?1036h";
 constexpr const char* kLeave = "\x1b[0m\x1b[?1036l";
+
+// The report into a pipe is a side channel: when its reader has gone
+// (`indexer X | head`) the write must fail with EPIPE instead of killing the
+// tool halfway through its work. SIGPIPE is held back for the write and, if
+// the write raised it, taken off again, so the process's own dispositions
+// stay as they are (a module shares them with the launcher). False once the
+// reader is gone.
+bool writeToReader(int fd, const std::string& bytes) {
+  sigset_t pipeOnly, old, pending;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &pipeOnly, &old);
+  sigpending(&pending);
+  const bool sentBefore = sigismember(&pending, SIGPIPE) == 1;  // from outside: left for delivery
+  const bool written = tty::writeAll(fd, bytes);
+  const bool gone = !written && errno == EPIPE;
+  if (gone && !sentBefore) {
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipeOnly, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return !gone;
+}
 
 }  // namespace
 
@@ -69,7 +94,7 @@ void StreamDevice::restore() {
 }
 
 void StreamDevice::writeOut(const std::string& bytes) {
-  if (bytes.empty() || restored_) return;
+  if (bytes.empty() || restored_ || readerGone_) return;
   if (setup_.toTerminal) {
     tty::writeAll(setup_.outFd, bytes);
     return;
@@ -85,7 +110,7 @@ void StreamDevice::writeOut(const std::string& bytes) {
 }
 
 void StreamDevice::flushHeld() {
-  if (!held_.empty()) tty::writeAll(setup_.outFd, held_);
+  if (!held_.empty() && !readerGone_) readerGone_ = !writeToReader(setup_.outFd, held_);
   held_.clear();
 }
 

@@ -10,9 +10,10 @@
 // cleared (which starts a fresh page and erases nothing). Trailing blanks
 // are cut. On a terminal the unfinished row is shown too, rewritten in place
 // as it changes, in colour; on a pipe or file only finished lines, plain
-// UTF-8, never an escape code. Keys from a pipe: LF, CR or CR LF is Return,
-// other bytes UTF-8 characters; after the end of the input every wait gets
-// Return, so a prompt never hangs.
+// UTF-8, never an escape code; once the pipe's reader has gone, nothing
+// more, and the program goes on as if it were read. Keys from a pipe: LF,
+// CR or CR LF is Return, other bytes UTF-8 characters; after the end of the
+// input every wait gets Return, so a prompt never hangs.
 #pragma once
 
 #include <memory>
@@ -93,6 +94,7 @@ class StreamDevice : public Device {
   static constexpr uint64_t kHoldMs = 100;
   std::string held_;
   uint64_t heldSince_ = 0;
+  bool readerGone_ = false;  // the pipe's reader has closed it: the rest goes nowhere
 };
 
 }  // namespace pc

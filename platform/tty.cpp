@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 
 namespace pc::tty {
@@ -32,11 +31,28 @@ volatile sig_atomic_t gContinued = 0;  // a SIGCONT came since the last stop
 int gWake[2] = {-1, -1};
 bool gHandlers = false;
 
-constexpr int kFatal[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                          SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGPIPE};
-constexpr int kNumFatal = sizeof kFatal / sizeof kFatal[0];
-struct sigaction gOldFatal[kNumFatal];
-bool gInstalledFatal[kNumFatal];
+// Every signal whose default action ends the process, the real-time ones
+// included: all but those that cannot be caught, those that stop, and those
+// whose default is to go on.
+bool endsProcess(int sig) {
+  switch (sig) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+    default:
+      return sig > 0 && sig < NSIG;
+  }
+}
+
+struct sigaction gOldFatal[NSIG];
+bool gInstalledFatal[NSIG];
 struct sigaction gOldTstp, gOldCont, gOldWinch;
 
 // A crash by stack overflow leaves no stack for its handler: the fatal
@@ -167,12 +183,14 @@ void installHandlers() {
     own.ss_size = sizeof gAltStack;
     sigaltstack(&own, nullptr);
   }
-  for (int i = 0; i < kNumFatal; ++i) {
+  for (int sig = 1; sig < NSIG; ++sig) {
     struct sigaction old {};
-    sigaction(kFatal[i], nullptr, &old);
-    // A signal the caller chose to ignore (nohup, a pipeline) stays ignored.
-    gInstalledFatal[i] = old.sa_handler != SIG_IGN;
-    if (gInstalledFatal[i]) install(kFatal[i], onFatal, &gOldFatal[i], SA_ONSTACK);
+    // sigaction refuses the real-time signals the C library keeps for
+    // itself; a signal the caller chose to ignore (nohup, a pipeline) stays
+    // ignored.
+    gInstalledFatal[sig] =
+        endsProcess(sig) && sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN;
+    if (gInstalledFatal[sig]) install(sig, onFatal, &gOldFatal[sig], SA_ONSTACK);
   }
   install(SIGTSTP, onTstp, &gOldTstp);
   install(SIGCONT, onCont, &gOldCont);
@@ -187,8 +205,15 @@ void installHandlers() {
 
 void removeHandlers() {
   if (!gHandlers) return;
-  for (int i = 0; i < kNumFatal; ++i)
-    if (gInstalledFatal[i]) sigaction(kFatal[i], &gOldFatal[i], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!gInstalledFatal[sig]) continue;
+    // A program may have set a signal its own way since (the indexer
+    // ignores SIGXFSZ to see EFBIG): that stays.
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == onFatal)
+      sigaction(sig, &gOldFatal[sig], nullptr);
+    gInstalledFatal[sig] = false;
+  }
   sigaction(SIGTSTP, &gOldTstp, nullptr);
   sigaction(SIGCONT, &gOldCont, nullptr);
   sigaction(SIGWINCH, &gOldWinch, nullptr);
@@ -201,10 +226,10 @@ void removeHandlers() {
 bool begin(const Setup& s) {
   if (gActive || s.enter.size() > kMaxBytes || s.leave.size() > kMaxBytes) return false;
   if (!makeWakePipe()) return false;
-  std::memcpy(gEnter, s.enter.data(), s.enter.size());
-  gEnterSize = s.enter.size();
-  std::memcpy(gLeave, s.leave.data(), s.leave.size());
-  gLeaveSize = s.leave.size();
+  // copy(), not memcpy: an empty view (keys from a terminal, the report
+  // into a pipe) may have no data pointer at all.
+  gEnterSize = s.enter.copy(gEnter, s.enter.size());
+  gLeaveSize = s.leave.copy(gLeave, s.leave.size());
   gTermFd = s.termFd;
   gOutFd = s.outFd;
   gHaveTermios = s.termFd >= 0 && tcgetattr(s.termFd, &gSaved) == 0;

@@ -123,6 +123,21 @@ TEST(TerminalRestore, EveryWayOut) {
       {"SIGFPE", [](pc::TerminalDevice&) { raise(SIGFPE); }, SIGFPE},
       {"SIGILL", [](pc::TerminalDevice&) { raise(SIGILL); }, SIGILL},
       {"SIGPIPE", [](pc::TerminalDevice&) { raise(SIGPIPE); }, SIGPIPE},
+      // No key sends these, but their default ends the process all the same.
+      {"SIGUSR1", [](pc::TerminalDevice&) { raise(SIGUSR1); }, SIGUSR1},
+      {"SIGUSR2", [](pc::TerminalDevice&) { raise(SIGUSR2); }, SIGUSR2},
+      {"SIGALRM", [](pc::TerminalDevice&) { raise(SIGALRM); }, SIGALRM},
+      {"SIGVTALRM", [](pc::TerminalDevice&) { raise(SIGVTALRM); }, SIGVTALRM},
+      {"SIGPROF", [](pc::TerminalDevice&) { raise(SIGPROF); }, SIGPROF},
+      {"SIGXCPU", [](pc::TerminalDevice&) { raise(SIGXCPU); }, SIGXCPU},
+      {"SIGXFSZ", [](pc::TerminalDevice&) { raise(SIGXFSZ); }, SIGXFSZ},
+      {"SIGTRAP", [](pc::TerminalDevice&) { raise(SIGTRAP); }, SIGTRAP},
+      {"SIGSYS", [](pc::TerminalDevice&) { raise(SIGSYS); }, SIGSYS},
+      {"SIGSTKFLT", [](pc::TerminalDevice&) { raise(SIGSTKFLT); }, SIGSTKFLT},
+      {"SIGIO", [](pc::TerminalDevice&) { raise(SIGIO); }, SIGIO},
+      {"SIGPWR", [](pc::TerminalDevice&) { raise(SIGPWR); }, SIGPWR},
+      {"SIGRTMIN", [](pc::TerminalDevice&) { raise(SIGRTMIN); }, SIGRTMIN},
+      {"SIGRTMAX", [](pc::TerminalDevice&) { raise(SIGRTMAX); }, SIGRTMAX},
       {"std::terminate", [](pc::TerminalDevice&) { std::terminate(); }, SIGABRT},
       {"exit() without restore", [](pc::TerminalDevice&) { exit(3); }, 0},
   };
@@ -148,6 +163,44 @@ TEST(TerminalRestore, EveryWayOut) {
   }
 }
 
+// A signal set to be ignored is left so: one the parent ignored before the
+// program began (nohup, a pipeline), and one the program ignores while the
+// terminal is its (the indexer and SIGXFSZ), which also outlasts the
+// terminal being given back. The child raises it and must live on.
+TEST(TerminalRestore, IgnoredSignalsStayIgnored) {
+  const struct {
+    const char* what;
+    int signal;
+    bool ignoredBefore;  // else after the device has taken the terminal
+  } cases[] = {{"SIGUSR1 ignored by the parent", SIGUSR1, true},
+               {"SIGHUP ignored by the parent", SIGHUP, true},
+               {"SIGXFSZ ignored by the program", SIGXFSZ, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (c.ignoredBefore) signal(c.signal, SIG_IGN);
+      child(pty.slave, [&c](pc::TerminalDevice& device) {
+        if (!c.ignoredBefore) signal(c.signal, SIG_IGN);
+        raise(c.signal);
+        device.restore();
+        raise(c.signal);
+        exit(3);
+      });
+    }
+    int status = 0;
+    pty.readUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by " << strsignal(WTERMSIG(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_TRUE(sameMode(pty.mode(), pty.original));
+  }
+}
+
+// The child gets a process group of its own under the test's: a stop sent
+// to a group no parent in the session watches over is dropped by the
+// kernel, and the suite may well run in one (setsid, a detached tmux).
 TEST(TerminalRestore, CtrlZLeavesTheScreenAndContinueComesBack) {
   Pty pty;
   const std::string leave = pc::TerminalDevice::leaveBytes(true);
@@ -155,6 +208,7 @@ TEST(TerminalRestore, CtrlZLeavesTheScreenAndContinueComesBack) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    setpgid(0, 0);
     child(pty.slave, [](pc::TerminalDevice& device) {
       raise(SIGTSTP);
       device.nextKey(100);  // back: the wait redraws everything
