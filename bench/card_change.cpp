@@ -14,7 +14,7 @@
 
 #include "cards/cardfile.h"
 #include "platform/pc.h"
-#include "platform/terminal.h"
+#include "platform/term/terminal.h"
 #include "tests/platform/pipe_terminal.h"
 #include "tests/viewer/fixture.h"
 #include "viewer/card.h"

@@ -4,5 +4,5 @@
 # (window_terminal_idle.sh).
 if(benchmark_FOUND)
   add_executable(graphics_bench ${CMAKE_CURRENT_LIST_DIR}/graphics_screen.cpp)
-  target_link_libraries(graphics_bench PRIVATE platform platform_scripted benchmark::benchmark)
+  target_link_libraries(graphics_bench PRIVATE platform platform_testing benchmark::benchmark)
 endif()

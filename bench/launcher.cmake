@@ -1,6 +1,6 @@
 if(benchmark_FOUND AND TARGET launcher)
   add_executable(launcher_bench ${CMAKE_CURRENT_LIST_DIR}/launcher_start.cpp)
-  target_link_libraries(launcher_bench PRIVATE launcher platform_scripted benchmark::benchmark)
+  target_link_libraries(launcher_bench PRIVATE launcher platform_testing benchmark::benchmark)
   target_compile_definitions(launcher_bench PRIVATE NAVO_BENCH_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 endif()
 # The whole-process timing, standalone against chained: ninja bench_launcher_speed

@@ -13,7 +13,7 @@
 #include "cards/cardfile.h"
 #include "platform/memfiles.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "viewer/card.h"
 #include "viewer/navo.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/memfiles.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "viewer/navo.h"
 
 namespace {

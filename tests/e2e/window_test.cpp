@@ -22,7 +22,7 @@
 
 #include "platform/cp437.h"
 #include "platform/graphics.h"
-#include "platform/png.h"
+#include "platform/window/png.h"
 #include "tests/e2e/tmux.h"
 #include "tests/support/tempdir.h"
 

@@ -20,7 +20,7 @@
 
 #include "keycards/keycards.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "tests/indexer/indexer_run.h"
 #include "tests/support/tempdir.h"
 #include "viewer/navo.h"

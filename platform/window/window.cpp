@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -18,8 +18,8 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/png.h"
-#include "platform/program.h"
+#include "platform/run/program.h"
+#include "platform/window/png.h"
 
 namespace pc {
 namespace {

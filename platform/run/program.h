@@ -40,7 +40,7 @@ std::string versionLine(std::string_view program);
 // Names accepted by --adapter.
 bool knownAdapter(std::string_view name);
 
-// The window devices of platform/window.h. They live in platform_window so
+// The window devices of platform/window/window.h. They live in platform_window so
 // that programs without graphics link no SDL: a main that links it calls
 // pc::enableWindow(), which hands them over here; until then there are none
 // (nullptr) and the device choice has no window.
@@ -61,8 +61,6 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
 // --help: the usage line, the program's own help, the platform options and
 // the manual page. For programs whose main is not runProgram's (the launcher).
 void printHelp(const ProgramInfo& info);
-
-using ProgramMain = int (*)(Machine& machine, std::string_view commandTail);
 
 int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main);
 

@@ -1,4 +1,4 @@
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 
 #include <algorithm>
 
