@@ -66,10 +66,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # Debian 12 (it would need dpkg-dev on every build machine). Check them
 # again when a program links a new library.
 set(NAVO_DEB_DEPENDS "libc6 (>= 2.34)" "libgcc-s1 (>= 3.0)" "libstdc++6 (>= 11)")
-if(TARGET platform_window)
+if(TARGET navo_window)  # the window plug-in, the only user of both
   list(APPEND NAVO_DEB_DEPENDS "libpng16-16 (>= 1.6.2-1)" "libsdl2-2.0-0 (>= 2.0.18)")
-elseif(TARGET platform_png)
-  list(APPEND NAVO_DEB_DEPENDS "libpng16-16 (>= 1.6.2-1)")
 endif()
 list(JOIN NAVO_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "man-db")

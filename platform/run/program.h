@@ -40,10 +40,9 @@ std::string versionLine(std::string_view program);
 // Names accepted by --adapter.
 bool knownAdapter(std::string_view name);
 
-// The window devices of platform/window/window.h. They live in platform_window so
-// that programs without graphics link no SDL: a main that links it calls
-// pc::enableWindow(), which hands them over here; until then there are none
-// (nullptr) and the device choice has no window.
+// The window devices of platform/run/windowed.h, in the programs that offer
+// a window: linking platform_windowed hands them over here; until then
+// there are none (nullptr) and the device choice has no window.
 struct WindowDevices {
   std::unique_ptr<Device> (*openWindow)(std::string* why);
   std::unique_ptr<Device> (*withGraphicsWindow)(std::unique_ptr<Device> text);
