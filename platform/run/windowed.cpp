@@ -48,6 +48,41 @@ const WindowPlugin* plugin(std::string* why) {
   return loaded;
 }
 
+// The user closed the window: the program ends as after its own exit key.
+void endIfClosed(const PluginDevice& window) {
+  if (window.closedByUser()) throw ProgramExit{0};
+}
+
+std::string reason(const char* why) {
+  return why[0] ? why : "no display for a window";
+}
+
+// The plug-in's whole-screen window, ending the program when it is closed.
+class WindowDevice : public Device {
+ public:
+  explicit WindowDevice(PluginDevice* window) : window_(window) {}
+
+  void present(const TextScreen& screen) override { window_->present(screen); }
+  Key nextKey(int timeout_ms) override {
+    const Key k = window_->nextKey(timeout_ms);
+    endIfClosed(*window_);
+    return k;
+  }
+  void sleepMs(int ms) override {
+    window_->sleepMs(ms);
+    endIfClosed(*window_);
+  }
+  void beep() override { window_->beep(); }
+  uint64_t nowMs() override { return window_->nowMs(); }
+  void restore() override { window_->restore(); }
+  bool openGraphics(const ModeInfo& mode) override { return window_->openGraphics(mode); }
+  void closeGraphics() override { window_->closeGraphics(); }
+  void presentGraphics(const GraphicsScreen& screen) override { window_->presentGraphics(screen); }
+
+ private:
+  std::unique_ptr<PluginDevice> window_;
+};
+
 // Text on the terminal, graphics in a window opened only while a graphics
 // mode is on. Between graphics modes nothing of the window is touched: a
 // key or a frame of the text screen goes straight to the terminal.
@@ -63,15 +98,23 @@ class BesideDevice : public Device {
 
   // While the window is up it waits on both, the terminal's keys included.
   Key nextKey(int timeout_ms) override {
-    return graphics_ ? window_->nextKey(timeout_ms) : text_->nextKey(timeout_ms);
+    if (!graphics_) return text_->nextKey(timeout_ms);
+    const Key k = window_->nextKey(timeout_ms);
+    endIfClosed(*window_);
+    return k;
   }
-  void sleepMs(int ms) override { graphics_ ? window_->sleepMs(ms) : text_->sleepMs(ms); }
+  void sleepMs(int ms) override {
+    if (!graphics_) return text_->sleepMs(ms);
+    window_->sleepMs(ms);
+    endIfClosed(*window_);
+  }
   void beep() override { graphics_ ? window_->beep() : text_->beep(); }
 
   bool openGraphics(const ModeInfo& mode) override {
     if (!window_ && !noDisplay_) {
       const WindowPlugin* p = plugin(nullptr);
-      window_.reset(p ? p->openGraphicsWindow(text_.get(), nullptr) : nullptr);
+      char why[256] = "";
+      window_.reset(p ? p->openGraphicsWindow(text_.get(), why, sizeof why) : nullptr);
       noDisplay_ = !window_;  // asked once: a display does not appear later
     }
     if (!window_ || !window_->openGraphics(mode)) return false;
@@ -94,7 +137,7 @@ class BesideDevice : public Device {
 
  private:
   std::unique_ptr<Device> text_;
-  std::unique_ptr<Device> window_;  // the plug-in's, once a graphics mode was asked for
+  std::unique_ptr<PluginDevice> window_;  // the plug-in's, once a graphics mode was asked for
   bool graphics_ = false, noDisplay_ = false;
 };
 
@@ -102,7 +145,14 @@ class BesideDevice : public Device {
 
 std::unique_ptr<Device> openWindow(std::string* why) {
   const WindowPlugin* p = plugin(why);
-  return std::unique_ptr<Device>(p ? p->openWindow(why) : nullptr);
+  if (!p) return nullptr;
+  char reasonText[256] = "";
+  PluginDevice* window = p->openWindow(reasonText, sizeof reasonText);
+  if (!window) {
+    if (why) *why = reason(reasonText);
+    return nullptr;
+  }
+  return std::make_unique<WindowDevice>(window);
 }
 
 std::unique_ptr<Device> withGraphicsWindow(std::unique_ptr<Device> text) {

@@ -5,33 +5,44 @@
 // wanted and reaches it through the one table below; nothing else of the
 // plug-in is visible.
 //
-// Both sides are built from this tree with the same compiler, so the table
-// passes C++ objects (Device, std::string): the ABI number only guards
-// against a plug-in left over from another build.
+// The plug-in carries a C++ run-time of its own, hidden inside it (as the
+// programs do theirs): across the line go only the table, plain C data and
+// calls through Device's virtual functions, which both sides compile from
+// this tree. Nothing is thrown across, and nothing allocated on one side is
+// freed on the other. The ABI number guards against a plug-in left over
+// from another build.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "platform/device.h"
 
 namespace pc {
 
-inline constexpr uint32_t kWindowPluginAbi = 1;
+inline constexpr uint32_t kWindowPluginAbi = 2;
 inline constexpr const char* kWindowPluginFile = "navo-window.so";
 inline constexpr const char* kWindowPluginEntry = "navo_window_plugin";
+
+// A device of the plug-in. Closing the window ends the program, which the
+// device cannot do by throwing into the caller: it says so here instead,
+// and its waits return at once from then on.
+class PluginDevice : public Device {
+ public:
+  virtual bool closedByUser() const = 0;
+};
 
 struct WindowPlugin {
   uint32_t abi;  // kWindowPluginAbi
   // The whole PC screen in a window, text and graphics, open at once.
-  // nullptr, with a one-line reason in *why, when there is no display.
-  Device* (*openWindow)(std::string* why);
+  // nullptr, with a one-line reason in why[0..size), when there is no display.
+  PluginDevice* (*openWindow)(char* why, size_t size);
   // A window for graphics modes only: openGraphics opens it and
   // closeGraphics closes it again. While it is open its waits also take the
   // keys of `beside` (the terminal holding the text screen), which must
   // outlive it, and a beep that finds no sound card goes there. nullptr,
   // with a reason, when there is no display.
-  Device* (*openGraphicsWindow)(Device* beside, std::string* why);
+  PluginDevice* (*openGraphicsWindow)(Device* beside, char* why, size_t size);
 };
 
 }  // namespace pc

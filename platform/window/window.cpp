@@ -7,9 +7,9 @@
 // writes a PNG of the screen at its own resolution into the current folder,
 // and waiting for a key blocks in SDL (no CPU is used).
 //
-// Closing the window ends the program: the device throws ProgramExit{0}
-// from the wait it is in, so the runner restores everything as after the
-// program's own exit key.
+// Closing the window ends the program: the wait it is in returns, and
+// closedByUser() tells the host, which ends the program as after its own
+// exit key.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <errno.h>
@@ -275,7 +275,7 @@ bool initVideo(std::string* why) {
   return true;
 }
 
-class WindowDevice : public Device {
+class WindowDevice : public PluginDevice {
  public:
   // beside == nullptr: the window shows the text screen too and is open
   // from the start; otherwise the text screen is beside's (the terminal),
@@ -291,6 +291,8 @@ class WindowDevice : public Device {
     palette_ = textPalette();
     return openWindow(why);
   }
+
+  bool closedByUser() const override { return closed_; }
 
   void present(const TextScreen& screen) override {
     if (beside_) return;  // the text screen is shown beside
@@ -328,6 +330,7 @@ class WindowDevice : public Device {
     const uint64_t start = nowMs();
     for (;;) {
       pump(0);
+      if (closed_) return Key{};
       if (!keys_.empty()) return takeKey();
       if (beside_) {
         Key k = beside_->nextKey(0);
@@ -348,6 +351,7 @@ class WindowDevice : public Device {
         left = left < 0 ? kTickMs : std::min(left, kTickMs);
       }
       pump(left);
+      if (closed_) return Key{};
       if (!keys_.empty()) return takeKey();
     }
   }
@@ -365,7 +369,8 @@ class WindowDevice : public Device {
 
   void sleepMs(int ms) override {
     const uint64_t end = nowMs() + static_cast<uint64_t>(std::max(ms, 0));
-    for (uint64_t now = nowMs(); now < end; now = nowMs()) pump(static_cast<int>(end - now));
+    for (uint64_t now = nowMs(); now < end && !closed_; now = nowMs())
+      pump(static_cast<int>(end - now));
   }
 
   void restore() override {
@@ -562,9 +567,9 @@ class WindowDevice : public Device {
     }
   }
 
-  [[noreturn]] void closing() {
+  void closing() {
     keys_.clear();
-    throw ProgramExit{0};
+    closed_ = true;
   }
 
   Key takeKey() {
@@ -597,18 +602,23 @@ class WindowDevice : public Device {
   Palette palette_{};
   std::vector<uint32_t> pixels_;
   std::deque<Key> keys_;
-  bool textTaken_ = false;
+  bool textTaken_ = false, closed_ = false;
   Speaker speaker_;
 };
 
-Device* openWindowDevice(std::string* why) {
-  auto d = std::make_unique<WindowDevice>(nullptr);
-  return d->start(why) ? d.release() : nullptr;
+PluginDevice* started(std::unique_ptr<WindowDevice> d, char* why, size_t size) {
+  std::string reason;
+  if (d->start(&reason)) return d.release();
+  if (size) std::snprintf(why, size, "%s", reason.c_str());
+  return nullptr;
 }
 
-Device* openGraphicsWindowDevice(Device* beside, std::string* why) {
-  auto d = std::make_unique<WindowDevice>(beside);
-  return d->start(why) ? d.release() : nullptr;
+PluginDevice* openWindowDevice(char* why, size_t size) {
+  return started(std::make_unique<WindowDevice>(nullptr), why, size);
+}
+
+PluginDevice* openGraphicsWindowDevice(Device* beside, char* why, size_t size) {
+  return started(std::make_unique<WindowDevice>(beside), why, size);
 }
 
 constexpr WindowPlugin kPlugin = {kWindowPluginAbi, &openWindowDevice, &openGraphicsWindowDevice};
