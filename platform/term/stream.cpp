@@ -183,7 +183,6 @@ void StreamDevice::flushAll(const TextScreen& screen, std::string& out) {
 
 void StreamDevice::present(const TextScreen& screen) {
   last_ = screen;
-  last_.setListener(nullptr);
   haveLast_ = true;
   std::string out;
   sync(screen, out);

@@ -140,7 +140,6 @@ void TerminalDevice::resize(int rows, int columns) {
 
 void TerminalDevice::present(const TextScreen& screen) {
   model_ = screen;
-  model_.setListener(nullptr);
   haveModel_ = true;
   draw(false);
 }
