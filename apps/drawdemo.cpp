@@ -1,6 +1,6 @@
 #include "drawdemo/drawdemo.h"
 
-#include "platform/program.h"
+#include "platform/run/program.h"
 
 int main(int argc, char** argv) {
   static const pc::ProgramInfo info{

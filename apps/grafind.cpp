@@ -1,6 +1,6 @@
 #include "grafind/grafind.h"
 
-#include "platform/program.h"
+#include "platform/run/program.h"
 
 int main(int argc, char** argv) {
   // A console tool: the report goes to the terminal's own screen and stays

@@ -2,7 +2,7 @@
 // folder, with a keyword search on Alt-F2.
 #include "keycards/keycards.h"
 
-#include "platform/program.h"
+#include "platform/run/program.h"
 
 int main(int argc, char** argv) {
   static const pc::ProgramInfo info{

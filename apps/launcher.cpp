@@ -12,7 +12,7 @@
 
 #include "platform/graphics.h"
 #include "platform/pc.h"
-#include "platform/program.h"
+#include "platform/run/program.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // NAVO.IND when no name is given).
 #include "viewer/navo.h"
 
-#include "platform/program.h"
+#include "platform/run/program.h"
 
 int main(int argc, char** argv) {
   static const pc::ProgramInfo info{

@@ -7,7 +7,7 @@
 
 #include "keycards/keywords.h"
 #include "platform/cp437.h"
-#include "platform/program.h"
+#include "platform/run/program.h"
 #include "viewer/card.h"
 
 namespace authoring {

@@ -10,7 +10,7 @@
 
 #include "cards/cardfile.h"
 #include "platform/cp437.h"
-#include "platform/program.h"
+#include "platform/run/program.h"
 #include "platform/screen.h"
 #include "viewer/card.h"
 

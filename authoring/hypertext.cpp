@@ -94,10 +94,7 @@ std::string CardRenderer::show(int n) {
   if (!open_) return "La scheda" + pc::numberText(n) + " non esiste";
   pc_->setColor(pc::attr::kNormal);
   pc_->cls();
-  viewer_->shownCard = 0;
-  viewer_->errorText.clear();
-  viewer_->showCard(n);
-  return viewer_->errorText;
+  return viewer_->showCard(n);
 }
 
 }  // namespace authoring

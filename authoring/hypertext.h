@@ -71,14 +71,14 @@ class CardRenderer {
   // Empty on success, else the viewer's message ("La scheda 7 non esiste").
   std::string show(int n);
 
-  const viewer::Card& card() const { return viewer_->card; }
-  const viewer::KeySet& keys() const { return viewer_->cardKeys; }
-  const viewer::Rect& frame() const { return viewer_->cardRect; }
+  const viewer::Card& card() const { return viewer_->card(); }
+  const viewer::KeySet& keys() const { return viewer_->cardKeys(); }
+  const viewer::Rect& frame() const { return viewer_->cardRect(); }
   const pc::TextScreen& screen() const { return pc_->screen(); }
   // The colour pair in force once the card is drawn.
   uint8_t colourAtEnd() { return pc_->color(); }
   // The target of link kind k (0 to 14) of the card shown.
-  int target(int k) const { return viewer_->card.targets[static_cast<size_t>(k)]; }
+  int target(int k) const { return viewer_->card().targets[static_cast<size_t>(k)]; }
 
  private:
   NullDevice device_;

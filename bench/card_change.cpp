@@ -14,7 +14,7 @@
 
 #include "cards/cardfile.h"
 #include "platform/pc.h"
-#include "platform/terminal.h"
+#include "platform/term/terminal.h"
 #include "tests/platform/pipe_terminal.h"
 #include "tests/viewer/fixture.h"
 #include "viewer/card.h"
@@ -134,11 +134,12 @@ void BM_GuideShowCard(benchmark::State& state) {
     return;
   }
   size_t i = 0;
+  std::string error;
   for (auto _ : state) {
-    v.showCard(g.cards[i]);
+    error = v.showCard(g.cards[i]);
     if (++i == g.cards.size()) i = 0;
   }
-  if (!v.errorText.empty()) state.SkipWithError(v.errorText.c_str());
+  if (!error.empty()) state.SkipWithError(error.c_str());
   state.SetLabel("per card, " + std::to_string(g.cards.size()) + " cards");
 }
 BENCHMARK(BM_GuideShowCard)->Unit(benchmark::kMicrosecond);
@@ -150,7 +151,7 @@ void BM_GuideLoadCard(benchmark::State& state) {
   viewer::Card card;
   size_t i = 0;
   for (auto _ : state) {
-    std::string e = viewer::loadCard(text, index, g.cards[i], card);
+    viewer::LoadError e = viewer::loadCard(text, index, g.cards[i], card);
     benchmark::DoNotOptimize(e);
     if (++i == g.cards.size()) i = 0;
   }

@@ -1,5 +1,3 @@
 # The DRAW interpreter: the whole lesson per mode and the step-22 animation.
-if(benchmark_FOUND AND TARGET drawdemo)
-  add_executable(draw_bench ${CMAKE_CURRENT_LIST_DIR}/draw_lesson.cpp)
-  target_link_libraries(draw_bench PRIVATE drawdemo platform platform_scripted benchmark::benchmark)
-endif()
+add_executable(draw_bench ${CMAKE_CURRENT_LIST_DIR}/draw_lesson.cpp)
+target_link_libraries(draw_bench PRIVATE drawdemo platform platform_testing benchmark::benchmark)

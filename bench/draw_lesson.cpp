@@ -14,7 +14,7 @@
 #include "platform/pc.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 
 namespace {
 

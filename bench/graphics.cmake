@@ -2,7 +2,5 @@
 # and the CPU the window device uses while a program waits for a key
 # (window_idle.sh, under Xvfb), alone and beside a terminal in tmux
 # (window_terminal_idle.sh).
-if(benchmark_FOUND)
-  add_executable(graphics_bench ${CMAKE_CURRENT_LIST_DIR}/graphics_screen.cpp)
-  target_link_libraries(graphics_bench PRIVATE platform platform_scripted benchmark::benchmark)
-endif()
+add_executable(graphics_bench ${CMAKE_CURRENT_LIST_DIR}/graphics_screen.cpp)
+target_link_libraries(graphics_bench PRIVATE platform platform_testing benchmark::benchmark)

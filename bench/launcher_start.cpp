@@ -9,7 +9,7 @@
 #include "launcher/elfcheck.h"
 #include "launcher/launcher.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 # Bytes the terminal device writes per frame and the time it takes
 # (terminal_bench), and the CPU a program waiting for a key in a terminal
 # uses (terminal_idle_cpu.sh, under tmux).
-if(benchmark_FOUND AND TARGET platform_run)
-  add_executable(terminal_bench ${CMAKE_CURRENT_LIST_DIR}/terminal_frames.cpp)
-  target_link_libraries(terminal_bench PRIVATE platform_run benchmark::benchmark)
-endif()
+add_executable(terminal_bench ${CMAKE_CURRENT_LIST_DIR}/terminal_frames.cpp)
+target_link_libraries(terminal_bench PRIVATE platform_run benchmark::benchmark)

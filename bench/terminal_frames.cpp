@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/term/terminal.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
 # The viewer: one card from load to drawn, and the bytes a load reads.
-if(benchmark_FOUND AND TARGET viewer AND TARGET viewer_fixture)
-  add_executable(viewer_bench ${CMAKE_CURRENT_LIST_DIR}/viewer_show.cpp)
-  target_link_libraries(viewer_bench PRIVATE viewer viewer_fixture benchmark::benchmark)
-endif()
+add_executable(viewer_bench ${CMAKE_CURRENT_LIST_DIR}/viewer_show.cpp)
+target_link_libraries(viewer_bench PRIVATE viewer viewer_fixture benchmark::benchmark)

@@ -8,6 +8,7 @@
 
 #include "tests/viewer/fixture.h"
 #include "viewer/card.h"
+#include "viewer/engine.h"
 #include "viewer/navo.h"
 
 namespace {
@@ -32,11 +33,12 @@ void BM_ShowCard35Lines(benchmark::State& state) {
     state.SkipWithError("start-up failed");
     return;
   }
+  std::string error;
   for (auto _ : state) {
-    v.showCard(1);
+    error = v.showCard(1);
     benchmark::DoNotOptimize(rig.screen().at(5, 40));
   }
-  if (!v.errorText.empty()) state.SkipWithError(v.errorText.c_str());
+  if (!error.empty()) state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_ShowCard35Lines);
 
@@ -59,7 +61,7 @@ void BM_BytesReadForOneCard(benchmark::State& state) {
   for (auto _ : state) {
     viewer_test::MemoryFile text(files.text), index(files.index);
     viewer::Card card;
-    std::string error = viewer::loadCard(text, index, cards, card);
+    std::string error = viewer::loadErrorText(viewer::loadCard(text, index, cards, card), cards);
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       return;

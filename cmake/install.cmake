@@ -8,12 +8,10 @@ set(NAVO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
 set(NAVO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 
 # The hypertexts as the build made them (code page 437, CR LF, indexed by
-# our own indexer), only those whose target exists in this build.
+# our own indexer).
 foreach(base NAVO KEYCARDS)
-  if(TARGET hypertext_${base} AND TARGET indexer_program)
-    install(FILES ${CMAKE_BINARY_DIR}/hypertexts/${base}.TXT ${CMAKE_BINARY_DIR}/hypertexts/${base}.IND
-            DESTINATION ${NAVO_SHARE_DIR})
-  endif()
+  install(FILES ${CMAKE_BINARY_DIR}/hypertexts/${base}.TXT ${CMAKE_BINARY_DIR}/hypertexts/${base}.IND
+          DESTINATION ${NAVO_SHARE_DIR})
 endforeach()
 
 # One manual page per program, as written in man/.
@@ -24,16 +22,12 @@ install(FILES ${NAVO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # fonts, whose terms travel with every copy.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${NAVO_DOC_DIR})
 foreach(f OFL-1.1.txt misc-fixed-COPYING.txt)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/platform/fonts/${f})
-    install(FILES ${CMAKE_SOURCE_DIR}/platform/fonts/${f} DESTINATION ${NAVO_DOC_DIR})
-  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/platform/fonts/${f} DESTINATION ${NAVO_DOC_DIR})
 endforeach()
 # The same in the form Debian tools read, under the name they look for.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${NAVO_DOC_DIR})
-if(EXISTS ${CMAKE_SOURCE_DIR}/platform/fonts/PROVENANCE.md)
-  install(FILES ${CMAKE_SOURCE_DIR}/platform/fonts/PROVENANCE.md DESTINATION ${NAVO_DOC_DIR}
-          RENAME FONTS.md)
-endif()
+install(FILES ${CMAKE_SOURCE_DIR}/platform/fonts/PROVENANCE.md DESTINATION ${NAVO_DOC_DIR}
+        RENAME FONTS.md)
 
 # ------------------------------------------------------------ Debian package
 # cpack -G DEB in the build folder: navo-toolkit_<version>_<arch>.deb,
@@ -66,10 +60,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # Debian 12 (it would need dpkg-dev on every build machine). Check them
 # again when a program links a new library.
 set(NAVO_DEB_DEPENDS "libc6 (>= 2.34)" "libgcc-s1 (>= 3.0)" "libstdc++6 (>= 11)")
-if(TARGET platform_window)
+if(TARGET navo_window)  # the window plug-in, the only user of both
   list(APPEND NAVO_DEB_DEPENDS "libpng16-16 (>= 1.6.2-1)" "libsdl2-2.0-0 (>= 2.0.18)")
-elseif(TARGET platform_png)
-  list(APPEND NAVO_DEB_DEPENDS "libpng16-16 (>= 1.6.2-1)")
 endif()
 list(JOIN NAVO_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "man-db")

@@ -13,7 +13,7 @@
 #include "cards/cardfile.h"
 #include "platform/memfiles.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "viewer/card.h"
 #include "viewer/navo.h"
 
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int row = 1; row <= 25; ++row)
     if (s.at(row, 80).ch != ' ') std::abort();
   for (int row = 4; row <= 22; ++row) {
-    if (row >= v.cardRect.top && row <= v.cardRect.bottom) continue;
+    if (row >= v.cardRect().top && row <= v.cardRect().bottom) continue;
     for (int col = 1; col <= 79; ++col)
       if (s.at(row, col).ch != ' ') std::abort();
   }

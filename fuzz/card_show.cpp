@@ -10,7 +10,7 @@
 
 #include "platform/memfiles.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "viewer/navo.h"
 
 namespace {
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const pc::ScriptEnded&) {
     // An error message waits for Return; the script has none.
   }
-  if (v.card.lines.size() > viewer::kMaxLines) std::abort();
+  if (v.card().lines.size() > viewer::kMaxLines) std::abort();
   for (int row = 1; row <= 25; ++row)
     if (machine.screen().at(row, 80).ch != ' ') std::abort();
   return 0;

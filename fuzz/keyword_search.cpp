@@ -9,7 +9,7 @@
 #include "keycards/keywords.h"
 #include "keycards/search.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ viewer::ViewerConfig keycardsConfig() {
   auto table = std::make_shared<KeywordTable>();
   c.beforeOpen = [table](viewer::Viewer&) { loadKeywords(*table); };
   c.extraKeys.push_back(
-      {pc::keys::kAltF2, [table](viewer::Viewer& v) { searchKeyword(v, *table); }});
+      {pc::keys::kAltF2, [table](viewer::Viewer& v) { return searchKeyword(v, *table); }});
   return c;
 }
 

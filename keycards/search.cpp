@@ -57,17 +57,13 @@ int lookupKeyword(const KeywordTable& table, const std::string& text) {
   return position;
 }
 
-void searchKeyword(viewer::Viewer& v, const KeywordTable& table) {
+viewer::Step searchKeyword(viewer::Viewer& v, const KeywordTable& table) {
   for (;;) {
     v.showStatus(kSearchPrompt);
     std::string text = readKeywordText(v.machine(), kFieldLength);
-    v.lastKey = pc::keys::kReturn;
-    if (text.empty()) return;
-    if (int position = lookupKeyword(table, text); position != 0) {
-      v.wantedCard = table.card(position);
-      v.recordFlag = true;
-      return;
-    }
+    if (text.empty()) return viewer::Step::stay();
+    if (int position = lookupKeyword(table, text); position != 0)
+      return viewer::Step::go(static_cast<int16_t>(table.card(position)), true);
     v.showError(kNotFound + text);
   }
 }

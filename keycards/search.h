@@ -24,8 +24,8 @@ std::string readKeywordText(pc::Machine& machine, int max);
 // beginning of a name. The position in the table, 0 for none.
 int lookupKeyword(const KeywordTable& table, const std::string& text);
 
-// The Alt-F2 search. On success wantedCard is the card found and the record
-// flag is set; Return on an empty field leaves both as they were.
-void searchKeyword(viewer::Viewer& viewer, const KeywordTable& table);
+// The Alt-F2 search: to the card found, recorded; Return on an empty field
+// stays where the run is.
+viewer::Step searchKeyword(viewer::Viewer& viewer, const KeywordTable& table);
 
 }  // namespace keycards

@@ -7,7 +7,6 @@
 #include "launcher/rux.h"
 #include "platform/files.h"
 #include "platform/machine.h"
-#include "platform/program.h"
 
 namespace rux {
 

@@ -21,6 +21,10 @@ struct ProgramExit {
 };
 [[noreturn]] void endProgram(int status);
 
+class Machine;
+// A program: its whole run on one machine, given its command tail.
+using ProgramMain = int (*)(Machine& machine, std::string_view commandTail);
+
 class Machine {
  public:
   virtual ~Machine() = default;

@@ -76,7 +76,7 @@ class TextScreen {
   // The row's characters as bytes, columns 1 to columns().
   std::string rowText(int row) const;
 
-  void setListener(ScreenListener* l) { listener_ = l; }
+  void setListener(ScreenListener* l) { listener_.p = l; }
 
   // Bumped on every change; lets a device skip work when nothing changed.
   uint64_t generation() const { return generation_; }
@@ -85,12 +85,23 @@ class TextScreen {
   static int index(int row, int col) { return (row - 1) * kMaxColumns + (col - 1); }
   void touch(int row, int col);
 
+  // The screen's own listener: a copy (a device's last frame, say) starts
+  // with none, and a screen assigned to keeps its own.
+  struct OwnListener {
+    ScreenListener* p = nullptr;
+    OwnListener() = default;
+    OwnListener(const OwnListener&) {}
+    OwnListener& operator=(const OwnListener&) { return *this; }
+    ScreenListener* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+  };
+
   std::array<Cell, kRows * kMaxColumns> cells_{};
   int columns_ = kMaxColumns;
   int row_ = 1, col_ = 1;
   uint8_t attr_ = attr::kNormal;
   bool cursorVisible_ = false;
-  ScreenListener* listener_ = nullptr;
+  OwnListener listener_;
   uint64_t generation_ = 0;
 };
 

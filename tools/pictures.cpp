@@ -20,9 +20,9 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
-#include "platform/png.h"
-#include "platform/program.h"
-#include "platform/scripted.h"
+#include "platform/run/program.h"
+#include "platform/testing/scripted.h"
+#include "platform/window/png.h"
 #include "viewer/navo.h"
 
 namespace {

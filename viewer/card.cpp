@@ -33,17 +33,15 @@ constexpr double kLargestStart = 9007199254740992.0;  // 2^53
 
 }  // namespace
 
-std::string loadCard(pc::File& text, pc::File& index, int n, Card& card) {
+LoadError loadCard(pc::File& text, pc::File& index, int n, Card& card) {
   card.lines.clear();
   cards::IndexRecord record;
-  if (!cards::readIndexRecord(index, n, record))
-    return "Errore in lettura indice scheda" + pc::numberText(n);
+  if (!cards::readIndexRecord(index, n, record)) return LoadError::kIndexRead;
   double startValue = record.startOffset();
-  if (startValue == 0) return "La scheda" + pc::numberText(n) + " non esiste";
+  if (startValue == 0) return LoadError::kMissing;
   // A negative or absurd start can only come from a damaged index: there is
   // no text record to read for it.
-  if (!(startValue > 0) || startValue >= kLargestStart)
-    return "Errore in lettura dati scheda" + pc::numberText(n);
+  if (!(startValue > 0) || startValue >= kLargestStart) return LoadError::kTextRead;
 
   // 64-bit record numbers: cards past 2,621,280 bytes are read like any other.
   const int64_t start = std::llround(startValue);
@@ -57,8 +55,7 @@ std::string loadCard(pc::File& text, pc::File& index, int n, Card& card) {
   std::string pending;
   uint8_t block[cards::kTextRecordSize];
   for (int64_t r = first; r <= last && card.lines.size() < kMaxLines; ++r) {
-    if (!cards::readRecord(text, r, cards::kTextRecordSize, block))
-      return "Errore in lettura dati scheda" + pc::numberText(n);
+    if (!cards::readRecord(text, r, cards::kTextRecordSize, block)) return LoadError::kTextRead;
     size_t from = r == first ? firstSkip : 0;
     size_t to = r == last ? lastKeep : cards::kTextRecordSize;
     pending.append(reinterpret_cast<const char*>(block) + from, to - from);
@@ -75,7 +72,7 @@ std::string loadCard(pc::File& text, pc::File& index, int n, Card& card) {
     }
     pending.erase(0, cut);
   }
-  return {};
+  return LoadError::kNone;
 }
 
 int16_t linkNumber(std::string_view s) {

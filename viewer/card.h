@@ -50,10 +50,17 @@ inline bool contains(const KeySet& set, pc::Key k) {
   return false;
 }
 
-// Loads card n into card.lines. Empty on success, else the message to show
-// ("La scheda 7 non esiste", ...). A negative length in a damaged index reads
+// Why a card could not be loaded; the engine words it (loadErrorText).
+enum class LoadError {
+  kNone,
+  kIndexRead,  // its index record cannot be read
+  kMissing,    // the record says no card has the number
+  kTextRead,   // its text cannot be read, or the record points nowhere
+};
+
+// Loads card n into card.lines. A negative length in a damaged index reads
 // as an empty stretch; a stretch of no line gives a card of no line.
-std::string loadCard(pc::File& text, pc::File& index, int n, Card& card);
+LoadError loadCard(pc::File& text, pc::File& index, int n, Card& card);
 
 // Sets the targets of the link kinds found in the lines after the shown ones
 // and returns their keys. Needs shownLines (measureCard runs first).

@@ -67,7 +67,6 @@ pc::Key Viewer::waitKey(const KeySet& allowed) {
     k = machine_.getKey();
   }
   machine_.showCursor(false);
-  lastKey = k;
   return k;
 }
 
@@ -95,8 +94,8 @@ void Viewer::blank(const Rect& r) {
 }
 
 void Viewer::clearCard() {
-  if (shownCard != 0) blank(cardRect);
-  shownCard = 0;
+  if (shownCard_ != 0) blank(cardRect_);
+  shownCard_ = 0;
 }
 
 void Viewer::writeLine(std::string_view line) {
@@ -144,41 +143,56 @@ void Viewer::writeLine(std::string_view line) {
 void Viewer::drawCard(const Rect& f) {
   drawBox(f.left, f.top, f.right, f.bottom);
   machine_.printAt(f.top + 2, f.left, "\xC7" + repeat("\xC4", f.right - f.left - 1) + "\xB6");
-  int titleColumn = f.left + 1 + (f.right - f.left - 1 - card.titleWidth) / 2;
+  int titleColumn = f.left + 1 + (f.right - f.left - 1 - card_.titleWidth) / 2;
   // The integer division rounds down, also for a title wider than the frame.
-  if ((f.right - f.left - 1 - card.titleWidth) % 2 < 0) --titleColumn;
+  if ((f.right - f.left - 1 - card_.titleWidth) % 2 < 0) --titleColumn;
   if (titleColumn < 1) titleColumn = 1;
-  for (int i = 1; i <= card.shownLines; ++i) {
+  for (int i = 1; i <= card_.shownLines; ++i) {
     if (i == 1)
       machine_.locate(f.top + 1, titleColumn);
     else
       machine_.locate(f.top + 1 + i, f.left + 2);
-    writeLine(card.lines[static_cast<size_t>(i - 1)]);
+    writeLine(card_.lines[static_cast<size_t>(i - 1)]);
   }
-  cardRect = f;
+  cardRect_ = f;
 }
 
-void Viewer::showCard(int n) {
+std::string loadErrorText(LoadError error, int n) {
+  switch (error) {
+    case LoadError::kNone:
+      break;
+    case LoadError::kIndexRead:
+      return "Errore in lettura indice scheda" + pc::numberText(n);
+    case LoadError::kMissing:
+      return "La scheda" + pc::numberText(n) + " non esiste";
+    case LoadError::kTextRead:
+      return "Errore in lettura dati scheda" + pc::numberText(n);
+  }
+  return {};
+}
+
+std::string Viewer::showCard(int n) {
   Card loaded;
-  loaded.targets = card.targets;
-  errorText = loadCard(*text_, *index_, n, loaded);
-  if (!errorText.empty()) return;
-  card = std::move(loaded);
-  Rect frame = measureCard(card);
+  loaded.targets = card_.targets;
+  if (LoadError e = loadCard(*text_, *index_, n, loaded); e != LoadError::kNone)
+    return loadErrorText(e, n);
+  card_ = std::move(loaded);
+  Rect frame = measureCard(card_);
   clearCard();
   drawCard(frame);
-  cardKeys = parseLinks(card);
-  shownCard = static_cast<int16_t>(n);
+  cardKeys_ = parseLinks(card_);
+  shownCard_ = static_cast<int16_t>(n);
+  return {};
 }
 
 void Viewer::showHelp() {
-  card.lines = config_.helpLines;
-  Rect frame = measureCard(card);
+  card_.lines = config_.helpLines;
+  Rect frame = measureCard(card_);
   clearCard();
   drawCard(frame);
   promptKey(kHelpPrompt, kReturnOnly);
-  blank(cardRect);
-  shownCard = 0;
+  blank(cardRect_);
+  shownCard_ = 0;
 }
 
 const ViewerConfig::ExtraKey* Viewer::extraKeyFor(pc::Key key) const {
@@ -187,69 +201,64 @@ const ViewerConfig::ExtraKey* Viewer::extraKeyFor(pc::Key key) const {
   return nullptr;
 }
 
-void Viewer::navigationPass() {
-  KeySet allowed = cardKeys;
-  allowed.insert(allowed.end(), fixedKeys_.begin(), fixedKeys_.end());
-  const pc::Key key = promptKey(config_.prompt, allowed);
-
+Step Viewer::stepFor(pc::Key key) {
   if (!contains(fixedKeys_, key)) {
-    for (int i = 0; i < kLinkKindCount; ++i) {
-      if (kLinkKinds[i].key == key) {
-        wantedCard = card.targets[i];
-        break;
-      }
-    }
+    for (int i = 0; i < kLinkKindCount; ++i)
+      if (kLinkKinds[i].key == key) return Step::go(card_.targets[i], true);
+    return Step::stay();
   }
+  if (key == pc::keys::kAltF1) {
+    showHelp();  // the card is drawn again below, as it was
+    return Step::stay();
+  }
+  if (const ViewerConfig::ExtraKey* extra = extraKeyFor(key)) return extra->action(*this);
+  if (key == pc::keys::kAltF10) return Step::quit();
+  if (key == pc::keys::kEsc || key == pc::keys::kTab) {
+    const int16_t seen = key == pc::keys::kEsc ? history_.back() : history_.forward();
+    if (seen != 0) return Step::go(seen, false);
+    machine_.beep();
+    return Step::stay();
+  }
+  if (key == pc::keys::kHome) return Step::go(1, true);
+  return Step::stay();
+}
 
-  if (wantedCard != shownCard) {
-    recordFlag = true;
-  } else if (key == pc::keys::kAltF1) {
-    showHelp();
-  } else if (const ViewerConfig::ExtraKey* extra = extraKeyFor(key)) {
-    extra->action(*this);
-  } else if (key == pc::keys::kAltF10) {
-    quitFlag = true;
-  } else if (key == pc::keys::kEsc || key == pc::keys::kTab) {
-    int16_t seen = key == pc::keys::kEsc ? history.back() : history.forward();
-    if (seen == 0)
-      machine_.beep();
-    else
-      wantedCard = seen;
-  } else if (key == pc::keys::kHome) {
-    wantedCard = 1;
-    recordFlag = true;
-  }
+bool Viewer::navigationPass() {
+  KeySet allowed = cardKeys_;
+  allowed.insert(allowed.end(), fixedKeys_.begin(), fixedKeys_.end());
+  const Step step = stepFor(promptKey(config_.prompt, allowed));
+  if (step.kind == Step::Kind::kQuit) return false;
 
-  errorText.clear();
-  if (wantedCard != shownCard)
-    showCard(wantedCard);
-  else
-    recordFlag = false;
-  if (!errorText.empty()) {
-    showError(errorText);
-    recordFlag = false;
-    wantedCard = shownCard;
+  bool record = false;
+  if (step.kind == Step::Kind::kGo) {
+    wantedCard_ = step.card;
+    record = step.record;
   }
-  if (recordFlag) {
-    history.record(wantedCard);
-    recordFlag = false;
+  // The card on screen again (after help, or a card that could not be shown).
+  if (wantedCard_ == shownCard_) return true;
+  if (std::string error = showCard(wantedCard_); !error.empty()) {
+    showError(error);
+    wantedCard_ = shownCard_;
+    return true;
   }
+  if (record) history_.record(wantedCard_);
+  return true;
 }
 
 bool Viewer::openCardFiles(const std::string& base) {
   textName_ = base + ".TXT";
   indexName_ = base + ".IND";
-  errorText.clear();
+  errorText_.clear();
   // An empty file is as good as none: there is no card in it to show.
   auto usable = [](std::unique_ptr<pc::File>& f) { return f && f->size() > 0; };
   text_ = machine_.files().open(textName_, pc::OpenMode::kRead);
   if (!usable(text_)) {
-    errorText = "Non trovo il file dati " + textName_;
+    errorText_ = "Non trovo il file dati " + textName_;
     return false;
   }
   index_ = machine_.files().open(indexName_, pc::OpenMode::kRead);
   if (!usable(index_)) {
-    errorText = "Non trovo il file indice " + indexName_;
+    errorText_ = "Non trovo il file indice " + indexName_;
     return false;
   }
   return true;
@@ -281,16 +290,15 @@ bool Viewer::start(std::string_view tail) {
   if (config_.beforeOpen) config_.beforeOpen(*this);
 
   if (openCardFiles(base)) {
-    shownCard = 0;
-    wantedCard = 1;
-    errorText.clear();
-    showCard(wantedCard);
+    shownCard_ = 0;
+    wantedCard_ = 1;
+    errorText_ = showCard(wantedCard_);
   }
-  if (!errorText.empty()) {
-    showError(errorText);
+  if (!errorText_.empty()) {
+    showError(errorText_);
     return false;
   }
-  history.record(1);
+  history_.record(1);
   return true;
 }
 
@@ -302,8 +310,8 @@ void Viewer::finish() {
 int Viewer::run(std::string_view tail) {
   int status = 1;
   if (start(tail)) {
-    quitFlag = false;
-    while (!quitFlag) navigationPass();
+    while (navigationPass()) {
+    }
     status = 0;
   }
   finish();

@@ -23,6 +23,23 @@ namespace viewer {
 
 class Viewer;
 
+// What a key leads to: the engine alone acts on it, so a program's own key
+// says where to go instead of setting the engine's state.
+struct Step {
+  enum class Kind { kStay, kGo, kQuit };
+  Kind kind = Kind::kStay;
+  int16_t card = 0;     // kGo: the card to show
+  bool record = false;  // kGo: recorded in the History once it is shown
+
+  static Step stay() { return {}; }
+  static Step go(int16_t n, bool record) { return {Kind::kGo, n, record}; }
+  static Step quit() { return {Kind::kQuit, 0, false}; }
+};
+
+// The message a viewer shows for a card that could not be loaded:
+// "La scheda 7 non esiste", "Errore in lettura dati scheda 7", ...
+std::string loadErrorText(LoadError error, int n);
+
 struct ViewerConfig {
   // Row 2 from column 3: the program's title and the credit after it.
   std::string title;
@@ -38,7 +55,7 @@ struct ViewerConfig {
   // the navigation pass after the Alt-F1 test and before Alt-F10.
   struct ExtraKey {
     pc::Key key;
-    std::function<void(Viewer&)> action;
+    std::function<Step(Viewer&)> action;
   };
   std::vector<ExtraKey> extraKeys;
   // Runs once the screen is set up, before the card files are opened.
@@ -70,12 +87,13 @@ class Viewer {
   void showError(std::string_view message);
 
   // --- Cards.
-  // Loads, measures, blanks the old frame, draws and parses card n. On a
-  // failure only errorText changes.
-  void showCard(int n);
+  // Loads, measures, blanks the old frame, draws and parses card n. Empty
+  // on success; on a failure the message, and nothing else changes.
+  std::string showCard(int n);
   void showHelp();
-  // One key of the main loop and what it leads to.
-  void navigationPass();
+  // One key of the main loop and what it leads to; false once the user
+  // has asked to quit.
+  bool navigationPass();
 
   pc::Machine& machine() { return machine_; }
   const ViewerConfig& config() const { return config_; }
@@ -83,22 +101,20 @@ class Viewer {
   const KeySet& fixedKeys() const { return fixedKeys_; }
   const std::string& textFileName() const { return textName_; }
   const std::string& indexFileName() const { return indexName_; }
-  // Opens the card files of base name `base`; false with errorText set.
+  // Opens the card files of base name `base`; false with errorText() set.
   bool openCardFiles(const std::string& base);
 
-  // --- State of the run, open to the programs' key actions.
-  int16_t shownCard = 0;
-  int16_t wantedCard = 1;
-  bool recordFlag = false;
-  bool quitFlag = false;
-  std::string errorText;
-  pc::Key lastKey{};
-  Card card;
-  KeySet cardKeys;
-  History history;
-  Rect cardRect;
+  // --- State of the run, for reading.
+  int16_t shownCard() const { return shownCard_; }  // 0 while none is on screen
+  const std::string& errorText() const { return errorText_; }
+  const Card& card() const { return card_; }
+  const KeySet& cardKeys() const { return cardKeys_; }
+  const History& history() const { return history_; }
+  const Rect& cardRect() const { return cardRect_; }
 
  private:
+  // The key's step: a link, the fixed keys, the program's own.
+  Step stepFor(pc::Key key);
   const ViewerConfig::ExtraKey* extraKeyFor(pc::Key key) const;
   void clearCard();
   void blank(const Rect& r);
@@ -112,6 +128,14 @@ class Viewer {
   KeySet fixedKeys_;
   std::string textName_, indexName_;
   std::unique_ptr<pc::File> text_, index_;
+
+  int16_t shownCard_ = 0;
+  int16_t wantedCard_ = 1;  // the card the run is on, shown again after help
+  std::string errorText_;
+  Card card_;
+  KeySet cardKeys_;
+  History history_;
+  Rect cardRect_;
 };
 
 // The same run as a function: the programs' entry points.

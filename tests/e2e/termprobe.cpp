@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/program.h"
+#include "platform/run/program.h"
 #include "platform/screen.h"
 
 namespace {

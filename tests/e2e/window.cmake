@@ -1,8 +1,8 @@
 # The window device under Xvfb (window_test.cpp); skipped when Xvfb or
 # xdotool is missing. Included by tests/e2e/CMakeLists.txt.
-if(TARGET platform_window)
+if(TARGET navo_window)
   add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
-  target_link_libraries(window_probe PRIVATE platform_window platform_run)
+  target_link_libraries(window_probe PRIVATE platform_windowed platform_run)
   set_target_properties(window_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   find_package(X11)
   if(X11_FOUND)

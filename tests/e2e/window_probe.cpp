@@ -9,8 +9,8 @@
 
 #include "platform/keys.h"
 #include "platform/pc.h"
-#include "platform/terminal.h"
-#include "platform/window.h"
+#include "platform/run/windowed.h"
+#include "platform/term/terminal.h"
 
 namespace {
 

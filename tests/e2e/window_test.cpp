@@ -22,7 +22,7 @@
 
 #include "platform/cp437.h"
 #include "platform/graphics.h"
-#include "platform/png.h"
+#include "platform/window/png.h"
 #include "tests/e2e/tmux.h"
 #include "tests/support/tempdir.h"
 
@@ -146,6 +146,14 @@ std::string childAsanOptions() {
 }
 
 // Runs a shell command on the test display; its standard output.
+// Whether process pid has a shared object whose name holds `lib` mapped.
+bool maps(int pid, const std::string& lib) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(in, line);)
+    if (line.find(lib) != std::string::npos) return true;
+  return false;
+}
+
 std::string onDisplay(const std::string& cmd) {
   std::string full = "DISPLAY=" + gServer->display() + " timeout 15 " + cmd + " 2>/dev/null";
   std::string out;
@@ -501,6 +509,11 @@ TEST_F(WindowTest, BesideATerminalAWaitForAKeyHearsBothSides) {
                   " " + probePath() + " terminal",
               dir_.path());
   ASSERT_TRUE(t.waitFor("PROVA"));
+  // Until a graphics mode is asked for, nothing of the window is loaded.
+  const int pid = t.programPid();
+  ASSERT_GT(pid, 0);
+  EXPECT_FALSE(maps(pid, "navo-window.so"));
+  EXPECT_FALSE(maps(pid, "libSDL2"));
   t.type("g");
   window_ = onDisplay("xdotool search --sync --onlyvisible --name '^window_probe$'");
   window_ = window_.substr(0, window_.find('\n'));
@@ -524,6 +537,49 @@ TEST_F(WindowTest, BesideATerminalAWaitForAKeyHearsBothSides) {
   EXPECT_EQ(t.waitExit(2000), 0);
   EXPECT_FALSE(t.alternateOn());
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
+// A program whose folder has no window plug-in beside it (lib/navo-toolkit)
+// runs as without a display, even with one: --window fails with a reason,
+// and from a terminal a graphics mode fails as on a text-only adapter.
+TEST_F(WindowTest, WithoutThePlugInTheProgramRunsAsWithoutADisplay) {
+  E2E_REQUIRE_TMUX();
+  const std::string alone = dir_.path() + "/bin/window_probe";
+  ASSERT_EQ(
+      std::system(("mkdir -p " + dir_.path() + "/bin && cp " + probePath() + " " + alone).c_str()),
+      0);
+  Child c({alone}, {"DISPLAY=" + gServer->display()}, dir_.path(), dir_.path() + "/err");
+  EXPECT_EQ(c.wait(10s), 2);
+  std::ifstream in(dir_.path() + "/err");
+  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(err.find("no window device"), std::string::npos) << err;
+
+  e2e::Tmux t(
+      80, 25,
+      "env DISPLAY=" + gServer->display() + " " + childAsanOptions() + " " + alone + " terminal",
+      dir_.path());
+  ASSERT_TRUE(t.waitFor("PROVA"));
+  t.type("g");
+  EXPECT_TRUE(t.waitFor("niente grafica")) << t.screen();
+  t.keys({"Escape"});
+  EXPECT_EQ(t.waitExit(), 0);
+}
+
+// The programs link none of the window's libraries: the plug-in does.
+TEST(WindowPlugIn, NoProgramLinksSdlX11OrPng) {
+  for (const char* name : {"navo", "keycards", "indexer", "drawdemo", "grafind", "launcher"}) {
+    const std::string path = e2e::binary(name);
+    if (access(path.c_str(), X_OK) != 0) continue;
+    std::string out;
+    if (FILE* p = popen(("ldd " + path).c_str(), "r")) {
+      char buf[512];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    ASSERT_FALSE(out.empty()) << name;
+    for (const char* lib : {"libSDL2", "libX11", "libpng"})
+      EXPECT_EQ(out.find(lib), std::string::npos) << name << " links " << lib << ":\n" << out;
+  }
 }
 
 TEST(WindowFromTerminal, WithoutADisplayGraphicsModesFailAsOnATextOnlyAdapter) {

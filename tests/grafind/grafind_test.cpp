@@ -7,7 +7,7 @@
 
 #include "platform/graphics.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "tests/support/golden.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/term/terminal.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "keycards/keycards.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "tests/indexer/indexer_run.h"
 #include "tests/support/tempdir.h"
 #include "viewer/navo.h"
@@ -348,14 +348,15 @@ int runWith(const ViewerCase& c, pc::Pc& m, int& shownAtEnd, std::string& title)
   viewer::Viewer v(m, std::move(config));
   int status = 1;
   if (v.start(c.program == Program::kNavo ? "CARTE" : "")) {
-    while (!v.quitFlag) v.navigationPass();
+    while (v.navigationPass()) {
+    }
     status = 0;
   }
-  shownAtEnd = v.shownCard;
-  if (v.shownCard > 0) {
+  shownAtEnd = v.shownCard();
+  if (v.shownCard() > 0) {
     const pc::TextScreen& s = m.screen();
-    for (int col = v.cardRect.left + 1; col < v.cardRect.right; ++col)
-      title += static_cast<char>(s.at(v.cardRect.top + 1, col).ch);
+    for (int col = v.cardRect().left + 1; col < v.cardRect().right; ++col)
+      title += static_cast<char>(s.at(v.cardRect().top + 1, col).ch);
     title.erase(0, title.find_first_not_of(' '));
     title.erase(title.find_last_not_of(' ') + 1);
   }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "tests/support/tempdir.h"
 
 namespace indexer_test {

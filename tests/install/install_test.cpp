@@ -79,6 +79,24 @@ TEST(InstallLayout, EveryFileWhereItsUsersLook) {
   }
 }
 
+#ifdef NAVO_WINDOW_PLUGIN
+// The installed programs find the window plug-in where it was installed:
+// without a display, --window then fails for the want of one, not of the
+// plug-in.
+TEST(InstallLayout, TheProgramsFindTheirWindowPlugIn) {
+  ASSERT_TRUE(fs::is_regular_file(kPrefix + "/lib/navo-toolkit/navo-window.so"));
+  for (const char* p : {"navo", "keycards", "drawdemo", "grafind"}) {
+    std::string err;
+    EXPECT_EQ(stderrOf("env -u DISPLAY -u WAYLAND_DISPLAY " + quoted(kPrefix + "/bin/" + p) +
+                           " --window </dev/null",
+                       &err),
+              2)
+        << p;
+    EXPECT_NE(err.find("no display for a window"), std::string::npos) << p << ": " << err;
+  }
+}
+#endif
+
 TEST(InstallLayout, NoTestOrBenchmarkProgramAmongTheInstalledOnes) {
   std::set<std::string> wanted(kPrograms.begin(), kPrograms.end());
   wanted.insert(kTools.begin(), kTools.end());

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/png.h"
+#include "platform/window/png.h"
 #include "tests/e2e/tmux.h"
 #include "tests/support/tempdir.h"
 

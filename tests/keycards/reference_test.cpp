@@ -60,8 +60,8 @@ TEST_F(Reference, EveryNameIsFoundAndItsCardNamesIt) {
     rig.device.typeText(name);
     rig.device.type(keys::kReturn);
     v->navigationPass();
-    EXPECT_TRUE(v->errorText.empty()) << v->errorText;
-    EXPECT_EQ(v->shownCard, table.card(i));
+    EXPECT_TRUE(v->errorText().empty()) << v->errorText();
+    EXPECT_EQ(v->shownCard(), table.card(i));
     // "FRE(0)" is told on the card of FRE(), "ON COM() GOSUB" as ON COM(n) GOSUB.
     std::string stem = name.substr(0, name.find('('));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
@@ -82,14 +82,14 @@ TEST_F(Reference, TheArrowsWalkTheStatementsInTheTablesOrder) {
   rig.device.typeText(table.name(1));
   rig.device.type(keys::kReturn);
   v->navigationPass();
-  ASSERT_EQ(v->shownCard, order.front());
+  ASSERT_EQ(v->shownCard(), order.front());
   for (size_t k = 1; k <= order.size(); ++k) {
     press(keys::kRight);
-    EXPECT_EQ(v->shownCard, order[k % order.size()]) << "after " << order[k - 1];
+    EXPECT_EQ(v->shownCard(), order[k % order.size()]) << "after " << order[k - 1];
   }
   for (size_t k = order.size(); k-- > 0;) {
     press(keys::kLeft);
-    EXPECT_EQ(v->shownCard, order[k]);
+    EXPECT_EQ(v->shownCard(), order[k]);
   }
   EXPECT_EQ(rig.device.beeps(), 0);
 }
@@ -103,15 +103,15 @@ TEST_F(Reference, ReturnLeadsFromAStatementToAMenuThatListsIt) {
     rig.device.typeText(table.name(i));
     rig.device.type(keys::kReturn);
     v->navigationPass();
-    ASSERT_EQ(v->shownCard, card);
+    ASSERT_EQ(v->shownCard(), card);
     press(keys::kReturn);
-    EXPECT_LT(v->shownCard, 50) << "a menu card";
+    EXPECT_LT(v->shownCard(), 50) << "a menu card";
     // The menu has a function key leading back to the statement.
     bool listed = false;
     for (int f = 0; f < 10; ++f)
-      listed |= viewer::contains(v->cardKeys, keys::f(f + 1)) &&
-                v->card.targets[static_cast<size_t>(f)] == card;
-    EXPECT_TRUE(listed) << "menu " << v->shownCard;
+      listed |= viewer::contains(v->cardKeys(), keys::f(f + 1)) &&
+                v->card().targets[static_cast<size_t>(f)] == card;
+    EXPECT_TRUE(listed) << "menu " << v->shownCard();
   }
 }
 

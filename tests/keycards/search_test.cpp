@@ -131,12 +131,12 @@ TEST_F(Keycards, MissingTextFile) {
 TEST_F(Keycards, FoundCardIsShownAndRecorded) {
   start();
   search("abs");
-  EXPECT_EQ(v->shownCard, 50);
-  EXPECT_EQ(v->history.position(), 2);
-  EXPECT_EQ(v->history.entry(2), 50);
+  EXPECT_EQ(v->shownCard(), 50);
+  EXPECT_EQ(v->history().position(), 2);
+  EXPECT_EQ(v->history().entry(2), 50);
   rig.device.type(keys::kEsc);
   v->navigationPass();
-  EXPECT_EQ(v->shownCard, 1);
+  EXPECT_EQ(v->shownCard(), 1);
   EXPECT_EQ(rig.device.beeps(), 0);
   EXPECT_TRUE(rig.device.scriptDone());
 }
@@ -148,8 +148,8 @@ TEST_F(Keycards, EmptyFieldAndTheCardOnScreenChangeNothing) {
   search("");
   search("ABS()");
   EXPECT_TRUE(marked());
-  EXPECT_EQ(v->shownCard, 50);
-  EXPECT_EQ(v->history.position(), 2);
+  EXPECT_EQ(v->shownCard(), 50);
+  EXPECT_EQ(v->history().position(), 2);
   // The field stays until the next prompt replaces it.
   EXPECT_EQ(statusText(rig.screen()), "Istruzione da cercare (anche parziale):  ABS()");
   EXPECT_EQ(rig.device.beeps(), 0);
@@ -169,8 +169,8 @@ TEST_F(Keycards, NotFoundShowsTheMessageThenAnEmptyFieldAgain) {
   mark();
   // Return on the message, then the prompt again with an empty field.
   search("X", {keys::kReturn, ch('p'), ch('r'), ch('i'), ch('n'), ch('t'), ch(' '), keys::kReturn});
-  EXPECT_EQ(v->shownCard, 179);
-  EXPECT_EQ(v->history.entry(2), 179);
+  EXPECT_EQ(v->shownCard(), 179);
+  EXPECT_EQ(v->history().entry(2), 179);
 }
 
 TEST_F(Keycards, SearchPromptAndField) {
@@ -193,21 +193,21 @@ TEST_F(Keycards, CardThatCannotBeShownKeepsTheCard) {
   search("peek", {keys::kReturn});  // card 168 is not in the files
   EXPECT_EQ(statusText(rig.screen()), " - La scheda 168 non esiste -  (premi Return):");
   EXPECT_TRUE(marked());
-  EXPECT_EQ(v->shownCard, 1);
-  EXPECT_EQ(v->history.position(), 1);
+  EXPECT_EQ(v->shownCard(), 1);
+  EXPECT_EQ(v->history().position(), 1);
 }
 
 TEST_F(Keycards, FixedKeysOnACardWithoutLinks) {
   start();
   search("print using");
-  ASSERT_EQ(v->shownCard, 179);
+  ASSERT_EQ(v->shownCard(), 179);
   int beeps = rig.device.beeps();
   rig.device.type(
       {keys::f(1), keys::kReturn, keys::kLeft, keys::kRight, keys::kUp, keys::kDown, keys::kAltF2});
   rig.device.type(keys::kReturn);  // empty field
   v->navigationPass();
   EXPECT_EQ(rig.device.beeps(), beeps + 6);
-  EXPECT_EQ(v->shownCard, 179);
+  EXPECT_EQ(v->shownCard(), 179);
 }
 
 TEST_F(Keycards, HelpCard) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "tests/support/golden.h"
 #include "tests/support/tempdir.h"
 

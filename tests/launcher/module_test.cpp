@@ -11,7 +11,7 @@
 
 #include "launcher/launcher.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 #include "tests/support/golden.h"
 #include "tests/support/tempdir.h"
 

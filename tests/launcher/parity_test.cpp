@@ -11,8 +11,8 @@
 #include "cards/cardfile.h"
 #include "launcher/launcher.h"
 #include "platform/pc.h"
-#include "platform/program.h"
-#include "platform/scripted.h"
+#include "platform/run/program.h"
+#include "platform/testing/scripted.h"
 #include "tests/support/golden.h"
 #include "tests/support/tempdir.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/png.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
+#include "platform/window/png.h"
 #include "tests/support/tempdir.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 
 namespace {
 

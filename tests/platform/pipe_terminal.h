@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/term/terminal.h"
 
 namespace testing_support {
 

@@ -66,6 +66,31 @@ TEST(TextScreen, FillToAColumnPastTheEdgeEnds) {
   EXPECT_EQ(s.cursorColumn(), 81);
 }
 
+// A copy is a picture of the screen: what happens to it is nobody's news,
+// and a screen assigned a picture keeps telling its own listener.
+TEST(TextScreen, ACopyNeverCarriesTheListener) {
+  struct Count : pc::ScreenListener {
+    int changes = 0;
+    void cellChanged(int, int) override { ++changes; }
+    void screenCleared() override { ++changes; }
+  };
+  Count own, other;
+  TextScreen listened;
+  listened.setListener(&own);
+
+  TextScreen copy = listened;
+  copy.write("x");
+  copy.clear();
+  EXPECT_EQ(own.changes, 0);
+
+  TextScreen assigned;
+  assigned.setListener(&other);
+  assigned = listened;
+  assigned.write("y");
+  EXPECT_EQ(own.changes, 0);
+  EXPECT_EQ(other.changes, 1);
+}
+
 TEST(NumberText, SignOrBlank) {
   EXPECT_EQ(pc::numberText(7), " 7");
   EXPECT_EQ(pc::numberText(-3), "-3");

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keydecoder.h"
 #include "platform/keys.h"
+#include "platform/term/keydecoder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "platform/terminal.h"
+#include "platform/term/terminal.h"
 #include "tests/platform/pipe_terminal.h"
 #include "tests/platform/terminal_vt.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/terminal.h"
+#include "platform/term/terminal.h"
 
 namespace {
 

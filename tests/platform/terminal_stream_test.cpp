@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/stream.h"
+#include "platform/term/stream.h"
 #include "tests/platform/pipe_terminal.h"
 #include "tests/platform/terminal_vt.h"
 

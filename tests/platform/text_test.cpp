@@ -2,7 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "platform/program.h"
+#include "platform/run/program.h"
 
 namespace {
 

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/viewer/fixture.h"
+#include "viewer/engine.h"
 
 namespace {
+
+// A load and the message the viewer words for it: empty when it succeeds.
+std::string load(pc::File& text, pc::File& index, int n, viewer::Card& card) {
+  return viewer::loadErrorText(viewer::loadCard(text, index, n, card), n);
+}
 
 using viewer::Card;
 using viewer_test::indexRecord;
@@ -149,7 +155,7 @@ TEST(LoadCard, Table) {
     MemoryFile text(c.text), index(c.index);
     Card card;
     card.lines = {"left from an earlier card"};
-    std::string error = viewer::loadCard(text, index, c.card, card);
+    std::string error = load(text, index, c.card, card);
     EXPECT_EQ(error, c.error);
     if (c.error.empty()) {
       EXPECT_EQ(card.lines, c.lines);
@@ -161,16 +167,16 @@ TEST(LoadCard, ReadFailuresNameTheCard) {
   Card card;
   {
     MemoryFile text(kSmallText, /*failFrom=*/0), index(kSmallIndex);
-    EXPECT_EQ(viewer::loadCard(text, index, 3, card), "Errore in lettura dati scheda 3");
+    EXPECT_EQ(load(text, index, 3, card), "Errore in lettura dati scheda 3");
   }
   {
     MemoryFile text(kSmallText), index(kSmallIndex, /*failFrom=*/0);
-    EXPECT_EQ(viewer::loadCard(text, index, 1, card), "Errore in lettura indice scheda 1");
+    EXPECT_EQ(load(text, index, 1, card), "Errore in lettura indice scheda 1");
   }
   // A failure leaves no trace on the next load.
   MemoryFile text(kSmallText), index(kSmallIndex);
-  EXPECT_NE(viewer::loadCard(text, index, 0, card), "");
-  EXPECT_EQ(viewer::loadCard(text, index, 1, card), "");
+  EXPECT_NE(load(text, index, 0, card), "");
+  EXPECT_EQ(load(text, index, 1, card), "");
   EXPECT_EQ(card.lines, (Lines{"Alpha", "one two"}));
 }
 
@@ -186,13 +192,13 @@ TEST(LoadCard, ReadsOnlyTheRecordsOfTheCardAndStopsAtThirtyFiveLines) {
 
   MemoryFile textFile(text), indexFile(index);
   Card card;
-  ASSERT_EQ(viewer::loadCard(textFile, indexFile, 2, card), "");
+  ASSERT_EQ(load(textFile, indexFile, 2, card), "");
   EXPECT_EQ(card.lines, numberedLineList(3, 10));
   EXPECT_EQ(indexFile.reads(), 1);
   EXPECT_LE(textFile.bytesRead(), 2u * 80u);  // 36 bytes span at most two records
 
   MemoryFile textFile3(text);
-  ASSERT_EQ(viewer::loadCard(textFile3, indexFile, 3, card), "");
+  ASSERT_EQ(load(textFile3, indexFile, 3, card), "");
   EXPECT_EQ(card.lines.size(), 35u);
   EXPECT_LT(textFile3.bytesRead(), 37u * 80u);  // not the 50 records of the whole stretch
 }
@@ -202,7 +208,7 @@ TEST(LoadCard, CardBeyondSixteenBitRecordNumbers) {
   viewer_test::SparseFile text(at + 200, at, "Lontana\r\nsecond\r\n");
   MemoryFile index(indexRecord(static_cast<double>(at), 17));
   Card card;
-  ASSERT_EQ(viewer::loadCard(text, index, 1, card), "");
+  ASSERT_EQ(load(text, index, 1, card), "");
   EXPECT_EQ(card.lines, (Lines{"Lontana", "second"}));
 }
 

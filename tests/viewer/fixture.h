@@ -11,7 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/pc.h"
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 
 namespace viewer_test {
 

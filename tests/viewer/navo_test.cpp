@@ -203,7 +203,7 @@ class NavoNavigation : public ::testing::Test {
   bool marked() const { return rig.screen().at(10, 38).ch == '#'; }
   std::vector<int> entries(int n) const {
     std::vector<int> out;
-    for (int i = 1; i <= n; ++i) out.push_back(v->history.entry(i));
+    for (int i = 1; i <= n; ++i) out.push_back(v->history().entry(i));
     return out;
   }
 
@@ -215,19 +215,19 @@ TEST_F(NavoNavigation, TheHistoryExample) {
   pass({keys::f(1)});
   pass({keys::f(1)});
   pass({keys::f(1)});
-  EXPECT_EQ(v->shownCard, 4);
+  EXPECT_EQ(v->shownCard(), 4);
   pass({keys::kEsc});
   pass({keys::kEsc});
-  EXPECT_EQ(v->shownCard, 2);
+  EXPECT_EQ(v->shownCard(), 2);
   pass({keys::f(2)});
-  EXPECT_EQ(v->shownCard, 7);
+  EXPECT_EQ(v->shownCard(), 7);
   EXPECT_EQ(entries(5), (std::vector<int>{1, 2, 7, 4, 0}));
-  EXPECT_EQ(v->history.position(), 3);
+  EXPECT_EQ(v->history().position(), 3);
   pass({keys::kTab});
-  EXPECT_EQ(v->shownCard, 4);
+  EXPECT_EQ(v->shownCard(), 4);
   pass({keys::kEsc});
   pass({keys::kEsc});
-  EXPECT_EQ(v->shownCard, 2);
+  EXPECT_EQ(v->shownCard(), 2);
   EXPECT_EQ(entries(5), (std::vector<int>{1, 2, 7, 4, 0}));
   EXPECT_EQ(rig.device.beeps(), 0);
 }
@@ -236,8 +236,8 @@ TEST_F(NavoNavigation, EscAndTabBeepOnEmptyEntries) {
   pass({keys::kEsc});
   pass({keys::kTab});
   EXPECT_EQ(rig.device.beeps(), 2);
-  EXPECT_EQ(v->shownCard, 1);
-  EXPECT_EQ(v->history.position(), 1);
+  EXPECT_EQ(v->shownCard(), 1);
+  EXPECT_EQ(v->history().position(), 1);
 }
 
 TEST_F(NavoNavigation, HomeAndLinksToTheShownCard) {
@@ -245,12 +245,12 @@ TEST_F(NavoNavigation, HomeAndLinksToTheShownCard) {
   pass({keys::kHome});    // card 1 already shown
   pass({keys::kReturn});  // R=1, the card itself
   EXPECT_TRUE(marked());
-  EXPECT_EQ(v->history.position(), 1);
+  EXPECT_EQ(v->history().position(), 1);
   EXPECT_EQ(rig.device.beeps(), 0);
 
   pass({keys::f(1)});
   pass({keys::kHome});
-  EXPECT_EQ(v->shownCard, 1);
+  EXPECT_EQ(v->shownCard(), 1);
   EXPECT_EQ(entries(3), (std::vector<int>{1, 2, 1}));
 }
 
@@ -272,12 +272,12 @@ TEST_F(NavoNavigation, CardsThatCannotBeShownKeepTheCardAndItsLinks) {
     mark();
     pass({key, keys::kReturn});
     EXPECT_TRUE(marked());
-    EXPECT_EQ(v->shownCard, 1);
-    EXPECT_EQ(v->history.position(), 1);
+    EXPECT_EQ(v->shownCard(), 1);
+    EXPECT_EQ(v->history().position(), 1);
     EXPECT_EQ(statusText(rig.screen()), status);  // stays until the next prompt
   }
   pass({keys::f(1)});
-  EXPECT_EQ(v->shownCard, 2);
+  EXPECT_EQ(v->shownCard(), 2);
   EXPECT_EQ(entries(2), (std::vector<int>{1, 2}));
 }
 
@@ -285,23 +285,22 @@ TEST_F(NavoNavigation, RefusedKeysBeepAndTypedAheadKeysAreDropped) {
   rig.device.typeAhead({keys::f(2)});  // would lead to 7
   rig.device.type({keys::f(9), keys::kUp, pc::Key::character('x'), keys::f(1)});
   v->navigationPass();
-  EXPECT_EQ(v->shownCard, 2);
+  EXPECT_EQ(v->shownCard(), 2);
   EXPECT_EQ(rig.device.beeps(), 3);
 
   // A card without links takes only the fixed keys.
   pass({keys::f(1)});
   pass({keys::f(1)});
-  ASSERT_EQ(v->shownCard, 4);
+  ASSERT_EQ(v->shownCard(), 4);
   int before = rig.device.beeps();
   pass({keys::f(1), keys::kReturn, keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kHome});
   EXPECT_EQ(rig.device.beeps(), before + 6);
-  EXPECT_EQ(v->shownCard, 1);
+  EXPECT_EQ(v->shownCard(), 1);
 }
 
 TEST_F(NavoNavigation, PromptWhileWaiting) {
   rig.device.type(keys::kAltF10);
-  v->navigationPass();
-  EXPECT_TRUE(v->quitFlag);
+  EXPECT_FALSE(v->navigationPass());  // the run ends
   // The frame seen while waiting held the prompt, cursor after it.
   const pc::TextScreen& s = rig.device.lastFrame();
   EXPECT_EQ(statusText(s),
@@ -316,20 +315,20 @@ TEST_F(NavoNavigation, HelpCardLeavesEverythingAsBefore) {
   pass({keys::f(1)});
   pass({keys::f(1)});
   pass({keys::kEsc});
-  ASSERT_EQ(v->shownCard, 2);
+  ASSERT_EQ(v->shownCard(), 2);
   const std::string before = testing_support::renderScreen(rig.screen());
-  const int position = v->history.position();
+  const int position = v->history().position();
   const std::vector<int> seen = entries(4);
   const int beeps = rig.device.beeps();
 
   pass({keys::kAltF1, keys::kEsc, keys::kTab, keys::kHome, keys::kAltF10, keys::kAltF1, keys::f(1),
         keys::kUp, keys::kLeft, keys::kReturn});
   EXPECT_EQ(rig.device.beeps(), beeps + 8);
-  EXPECT_EQ(v->shownCard, 2);
-  EXPECT_EQ(v->history.position(), position);
+  EXPECT_EQ(v->shownCard(), 2);
+  EXPECT_EQ(v->history().position(), position);
   EXPECT_EQ(entries(4), seen);
   EXPECT_EQ(testing_support::renderScreen(rig.screen()), before);
-  EXPECT_EQ(v->cardKeys, (viewer::KeySet{keys::f(1), keys::f(2)}));
+  EXPECT_EQ(v->cardKeys(), (viewer::KeySet{keys::f(1), keys::f(2)}));
 }
 
 TEST_F(NavoNavigation, HelpCardGolden) {

@@ -1,4 +1,4 @@
-#include "platform/png.h"
+#include "platform/window/png.h"
 
 #include <png.h>
 #include <sys/stat.h>

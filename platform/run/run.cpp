@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "platform/pc.h"
-#include "platform/program.h"
-#include "platform/stream.h"
-#include "platform/terminal.h"
+#include "platform/run/program.h"
+#include "platform/term/stream.h"
+#include "platform/term/terminal.h"
 
 namespace pc {
 void printHelp(const ProgramInfo& info) {
@@ -26,7 +26,7 @@ void printHelp(const ProgramInfo& info) {
 }
 
 std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std::string* why) {
-  // --- The window (platform/window.h), in the programs that link it.
+  // --- The window (platform/window/window.h), in the programs that link it.
   const WindowDevices* window = windowDevices();
   if (options.display == Options::Display::kWindow) {
     if (!window) {

@@ -1,5 +1,5 @@
 #include "platform/device.h"
-#include "platform/program.h"
+#include "platform/run/program.h"
 
 namespace pc {
 namespace {

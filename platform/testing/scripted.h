@@ -4,7 +4,7 @@
 // give, ScriptEnded is thrown: no test can hang. It is also the headless
 // graphics display: it grants every graphics mode the adapter has (unless
 // told there is no display) and keeps the last graphics frame shown, pixels
-// readable, ready for platform/png.h.
+// readable, ready for platform/window/png.h.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
-#include "platform/program.h"
+#include "platform/run/program.h"
 
 #ifndef NAVO_VERSION
 #define NAVO_VERSION "0"

@@ -40,10 +40,9 @@ std::string versionLine(std::string_view program);
 // Names accepted by --adapter.
 bool knownAdapter(std::string_view name);
 
-// The window devices of platform/window.h. They live in platform_window so
-// that programs without graphics link no SDL: a main that links it calls
-// pc::enableWindow(), which hands them over here; until then there are none
-// (nullptr) and the device choice has no window.
+// The window devices of platform/run/windowed.h, in the programs that offer
+// a window: linking platform_windowed hands them over here; until then
+// there are none (nullptr) and the device choice has no window.
 struct WindowDevices {
   std::unique_ptr<Device> (*openWindow)(std::string* why);
   std::unique_ptr<Device> (*withGraphicsWindow)(std::unique_ptr<Device> text);
@@ -61,8 +60,6 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
 // --help: the usage line, the program's own help, the platform options and
 // the manual page. For programs whose main is not runProgram's (the launcher).
 void printHelp(const ProgramInfo& info);
-
-using ProgramMain = int (*)(Machine& machine, std::string_view commandTail);
 
 int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main);
 

@@ -1,4 +1,4 @@
-#include "platform/tty.h"
+#include "platform/term/tty.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,5 +1,15 @@
-#include "platform/window.h"
-
+// The window device (SDL2), built as the window plug-in (plugin.h): a PC
+// monitor of its own. Text mode 0 is 80 x 25 cells of the 8 x 16 font in the
+// 16 PC colours; each graphics mode is shown at its own resolution, scaled
+// up by a whole factor with the PC's aspect (a 640 x 200 mode with doubled
+// rows), in a resizable window. Keys arrive as PC codes, the beep is an
+// 800 Hz square wave of a quarter second that never delays the program, F12
+// writes a PNG of the screen at its own resolution into the current folder,
+// and waiting for a key blocks in SDL (no CPU is used).
+//
+// Closing the window ends the program: the wait it is in returns, and
+// closedByUser() tells the host, which ends the program as after its own
+// exit key.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <errno.h>
@@ -18,8 +28,8 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/png.h"
-#include "platform/program.h"
+#include "platform/window/plugin.h"
+#include "platform/window/png.h"
 
 namespace pc {
 namespace {
@@ -265,38 +275,30 @@ bool initVideo(std::string* why) {
   return true;
 }
 
-class WindowDevice : public Device {
+class WindowDevice : public PluginDevice {
  public:
-  // text == nullptr: the window shows the text screen too and is open from
-  // the start; otherwise it opens only for graphics modes.
-  explicit WindowDevice(std::unique_ptr<Device> text) : text_(std::move(text)) {}
+  // beside == nullptr: the window shows the text screen too and is open
+  // from the start; otherwise the text screen is beside's (the terminal),
+  // and the window opens only for graphics modes.
+  explicit WindowDevice(Device* beside) : beside_(beside) {}
   ~WindowDevice() override { restore(); }
 
   bool start(std::string* why) {
     if (!initVideo(why)) return false;
     videoUp_ = true;
+    if (beside_) return true;
     frame_ = Raster(640, 400);
     palette_ = textPalette();
-    if (!openWindow(why)) return false;
-    return true;
+    return openWindow(why);
   }
 
+  bool closedByUser() const override { return closed_; }
+
   void present(const TextScreen& screen) override {
-    if (text_) {
-      text_->present(screen);
-      return;
-    }
+    if (beside_) return;  // the text screen is shown beside
     frame_ = renderTextScreen(screen);
     palette_ = textPalette();
     draw();
-  }
-
-  // A console log beside the window keeps what the program writes.
-  void beforeScroll(const TextScreen& screen) override {
-    if (text_) text_->beforeScroll(screen);
-  }
-  void beforeClear(const TextScreen& screen) override {
-    if (text_) text_->beforeClear(screen);
   }
 
   void presentGraphics(const GraphicsScreen& screen) override {
@@ -306,13 +308,6 @@ class WindowDevice : public Device {
   }
 
   bool openGraphics(const ModeInfo& mode) override {
-    if (text_ && !videoUp_) {
-      if (noDisplay_ || !initVideo(nullptr)) {
-        noDisplay_ = true;  // asked once: a display does not appear later
-        return false;
-      }
-      videoUp_ = true;
-    }
     frame_ = Raster(mode.width, mode.height);
     palette_ = modePalette(mode);
     if (!window_ && !openWindow(nullptr)) return false;
@@ -322,7 +317,7 @@ class WindowDevice : public Device {
   }
 
   void closeGraphics() override {
-    if (text_) {
+    if (beside_) {
       closeWindow();
       return;
     }
@@ -332,13 +327,13 @@ class WindowDevice : public Device {
   }
 
   Key nextKey(int timeout_ms) override {
-    if (text_ && !window_) return text_->nextKey(timeout_ms);
     const uint64_t start = nowMs();
     for (;;) {
       pump(0);
+      if (closed_) return Key{};
       if (!keys_.empty()) return takeKey();
-      if (text_) {
-        Key k = text_->nextKey(0);
+      if (beside_) {
+        Key k = beside_->nextKey(0);
         if (!k.none()) return k;
       }
       int left = -1;
@@ -351,31 +346,31 @@ class WindowDevice : public Device {
       // terminal it blocks on both: the display connection and the
       // terminal's descriptors in one poll(). Where either cannot be waited
       // on so, it looks at the terminal's keys once a tick.
-      if (text_) {
+      if (beside_) {
         if (waitBoth(left)) continue;
         left = left < 0 ? kTickMs : std::min(left, kTickMs);
       }
       pump(left);
+      if (closed_) return Key{};
       if (!keys_.empty()) return takeKey();
     }
   }
 
   void beep() override {
     if (window_ && speaker_.beep()) return;
-    if (text_) text_->beep();
+    if (beside_) beside_->beep();
   }
 
   uint64_t nowMs() override {
-    if (text_) return text_->nowMs();
     using namespace std::chrono;
     return static_cast<uint64_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
 
   void sleepMs(int ms) override {
-    if (text_ && !window_) return text_->sleepMs(ms);
     const uint64_t end = nowMs() + static_cast<uint64_t>(std::max(ms, 0));
-    for (uint64_t now = nowMs(); now < end; now = nowMs()) pump(static_cast<int>(end - now));
+    for (uint64_t now = nowMs(); now < end && !closed_; now = nowMs())
+      pump(static_cast<int>(end - now));
   }
 
   void restore() override {
@@ -383,7 +378,6 @@ class WindowDevice : public Device {
     speaker_.close();
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp_ = false;
-    if (text_) text_->restore();
   }
 
  private:
@@ -497,7 +491,7 @@ class WindowDevice : public Device {
   bool waitBoth(int wait_ms) {
     if (displayFd_ < 0) return false;
     int textFds[2];
-    const int n = text_->waitFds(textFds);
+    const int n = beside_->waitFds(textFds);
     if (n < 0) return false;
     pollfd fds[3];
     fds[0] = {displayFd_, POLLIN, 0};
@@ -573,9 +567,9 @@ class WindowDevice : public Device {
     }
   }
 
-  [[noreturn]] void closing() {
+  void closing() {
     keys_.clear();
-    throw ProgramExit{0};
+    closed_ = true;
   }
 
   Key takeKey() {
@@ -597,8 +591,8 @@ class WindowDevice : public Device {
     beep();  // no picture written (a folder that cannot be written, say)
   }
 
-  std::unique_ptr<Device> text_;
-  bool videoUp_ = false, noDisplay_ = false;
+  Device* beside_;
+  bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
   int displayFd_ = -1;
   SDL_Renderer* renderer_ = nullptr;
@@ -608,31 +602,30 @@ class WindowDevice : public Device {
   Palette palette_{};
   std::vector<uint32_t> pixels_;
   std::deque<Key> keys_;
-  bool textTaken_ = false;
+  bool textTaken_ = false, closed_ = false;
   Speaker speaker_;
 };
 
+PluginDevice* started(std::unique_ptr<WindowDevice> d, char* why, size_t size) {
+  std::string reason;
+  if (d->start(&reason)) return d.release();
+  if (size) std::snprintf(why, size, "%s", reason.c_str());
+  return nullptr;
+}
+
+PluginDevice* openWindowDevice(char* why, size_t size) {
+  return started(std::make_unique<WindowDevice>(nullptr), why, size);
+}
+
+PluginDevice* openGraphicsWindowDevice(Device* beside, char* why, size_t size) {
+  return started(std::make_unique<WindowDevice>(beside), why, size);
+}
+
+constexpr WindowPlugin kPlugin = {kWindowPluginAbi, &openWindowDevice, &openGraphicsWindowDevice};
+
 }  // namespace
-
-std::unique_ptr<Device> openWindow(std::string* why) {
-  auto d = std::make_unique<WindowDevice>(nullptr);
-  if (!d->start(why)) return nullptr;
-  return d;
-}
-
-std::unique_ptr<Device> withGraphicsWindow(std::unique_ptr<Device> text) {
-  return std::make_unique<WindowDevice>(std::move(text));
-}
-
-void enableWindow() {
-  static const WindowDevices kDevices = {&openWindow, &withGraphicsWindow};
-  setWindowDevices(&kDevices);
-}
-
-// Linking platform_window is what offers the window to a program: it is an
-// object library, so this object is always linked in, and registers itself.
-namespace {
-const bool kRegistered = (enableWindow(), true);
-}  // namespace
-
 }  // namespace pc
+
+extern "C" __attribute__((visibility("default"))) const pc::WindowPlugin* navo_window_plugin() {
+  return &pc::kPlugin;
+}

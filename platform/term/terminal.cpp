@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/term/terminal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/tty.h"
+#include "platform/term/tty.h"
 
 namespace pc {
 namespace {
@@ -140,7 +140,6 @@ void TerminalDevice::resize(int rows, int columns) {
 
 void TerminalDevice::present(const TextScreen& screen) {
   model_ = screen;
-  model_.setListener(nullptr);
   haveModel_ = true;
   draw(false);
 }

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "platform/device.h"
-#include "platform/keydecoder.h"
+#include "platform/term/keydecoder.h"
 
 namespace pc {
 

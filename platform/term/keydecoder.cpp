@@ -1,4 +1,4 @@
-#include "platform/keydecoder.h"
+#include "platform/term/keydecoder.h"
 
 #include <string>
 

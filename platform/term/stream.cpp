@@ -1,4 +1,4 @@
-#include "platform/stream.h"
+#include "platform/term/stream.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
-#include "platform/terminal.h"
-#include "platform/tty.h"
+#include "platform/term/terminal.h"
+#include "platform/term/tty.h"
 
 namespace pc {
 namespace {
@@ -183,7 +183,6 @@ void StreamDevice::flushAll(const TextScreen& screen, std::string& out) {
 
 void StreamDevice::present(const TextScreen& screen) {
   last_ = screen;
-  last_.setListener(nullptr);
   haveLast_ = true;
   std::string out;
   sync(screen, out);

@@ -1,4 +1,4 @@
-#include "platform/scripted.h"
+#include "platform/testing/scripted.h"
 
 #include <algorithm>
 
@@ -28,7 +28,6 @@ ScriptedDevice& ScriptedDevice::typeAt(uint64_t at_ms, Key k) {
 
 void ScriptedDevice::present(const TextScreen& screen) {
   last_ = screen;
-  last_.setListener(nullptr);
   ++frames_;
 }
 

@@ -1,0 +1,169 @@
+#include "platform/run/windowed.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/run/program.h"
+#include "platform/window/plugin.h"
+
+namespace pc {
+namespace {
+
+// lib/navo-toolkit beside the folder of the running binary: <prefix>/bin
+// and <prefix>/lib/navo-toolkit when installed, build/bin and
+// build/lib/navo-toolkit in the build tree.
+std::string pluginPath() {
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return {};
+  std::string dir(exe, static_cast<size_t>(n));
+  dir.erase(dir.rfind('/') + 1);
+  return dir + "../lib/navo-toolkit/" + kWindowPluginFile;
+}
+
+// Loaded once, never unloaded (SDL keeps threads of its own).
+const WindowPlugin* plugin(std::string* why) {
+  static const WindowPlugin* loaded = nullptr;
+  static std::string failure;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    const std::string path = pluginPath();
+    void* h = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      const char* e = dlerror();
+      failure =
+          std::string("no window device (") + (e ? e : "cannot find the program's folder") + ")";
+    } else if (auto entry =
+                   reinterpret_cast<const WindowPlugin* (*)()>(dlsym(h, kWindowPluginEntry));
+               !entry || !entry() || entry()->abi != kWindowPluginAbi) {
+      failure = "no window device (" + path + " is not this build's window plug-in)";
+    } else {
+      loaded = entry();
+    }
+  }
+  if (!loaded && why) *why = failure;
+  return loaded;
+}
+
+// The user closed the window: the program ends as after its own exit key.
+void endIfClosed(const PluginDevice& window) {
+  if (window.closedByUser()) throw ProgramExit{0};
+}
+
+std::string reason(const char* why) {
+  return why[0] ? why : "no display for a window";
+}
+
+// The plug-in's whole-screen window, ending the program when it is closed.
+class WindowDevice : public Device {
+ public:
+  explicit WindowDevice(PluginDevice* window) : window_(window) {}
+
+  void present(const TextScreen& screen) override { window_->present(screen); }
+  Key nextKey(int timeout_ms) override {
+    const Key k = window_->nextKey(timeout_ms);
+    endIfClosed(*window_);
+    return k;
+  }
+  void sleepMs(int ms) override {
+    window_->sleepMs(ms);
+    endIfClosed(*window_);
+  }
+  void beep() override { window_->beep(); }
+  uint64_t nowMs() override { return window_->nowMs(); }
+  void restore() override { window_->restore(); }
+  bool openGraphics(const ModeInfo& mode) override { return window_->openGraphics(mode); }
+  void closeGraphics() override { window_->closeGraphics(); }
+  void presentGraphics(const GraphicsScreen& screen) override { window_->presentGraphics(screen); }
+
+ private:
+  std::unique_ptr<PluginDevice> window_;
+};
+
+// Text on the terminal, graphics in a window opened only while a graphics
+// mode is on. Between graphics modes nothing of the window is touched: a
+// key or a frame of the text screen goes straight to the terminal.
+class BesideDevice : public Device {
+ public:
+  explicit BesideDevice(std::unique_ptr<Device> text) : text_(std::move(text)) {}
+  ~BesideDevice() override { restore(); }
+
+  void present(const TextScreen& screen) override { text_->present(screen); }
+  void beforeScroll(const TextScreen& screen) override { text_->beforeScroll(screen); }
+  void beforeClear(const TextScreen& screen) override { text_->beforeClear(screen); }
+  uint64_t nowMs() override { return text_->nowMs(); }
+
+  // While the window is up it waits on both, the terminal's keys included.
+  Key nextKey(int timeout_ms) override {
+    if (!graphics_) return text_->nextKey(timeout_ms);
+    const Key k = window_->nextKey(timeout_ms);
+    endIfClosed(*window_);
+    return k;
+  }
+  void sleepMs(int ms) override {
+    if (!graphics_) return text_->sleepMs(ms);
+    window_->sleepMs(ms);
+    endIfClosed(*window_);
+  }
+  void beep() override { graphics_ ? window_->beep() : text_->beep(); }
+
+  bool openGraphics(const ModeInfo& mode) override {
+    if (!window_ && !noDisplay_) {
+      const WindowPlugin* p = plugin(nullptr);
+      char why[256] = "";
+      window_.reset(p ? p->openGraphicsWindow(text_.get(), why, sizeof why) : nullptr);
+      noDisplay_ = !window_;  // asked once: a display does not appear later
+    }
+    if (!window_ || !window_->openGraphics(mode)) return false;
+    graphics_ = true;
+    return true;
+  }
+  void closeGraphics() override {
+    if (window_) window_->closeGraphics();
+    graphics_ = false;
+  }
+  void presentGraphics(const GraphicsScreen& screen) override {
+    if (graphics_) window_->presentGraphics(screen);
+  }
+
+  void restore() override {
+    if (window_) window_->restore();
+    graphics_ = false;
+    text_->restore();
+  }
+
+ private:
+  std::unique_ptr<Device> text_;
+  std::unique_ptr<PluginDevice> window_;  // the plug-in's, once a graphics mode was asked for
+  bool graphics_ = false, noDisplay_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> openWindow(std::string* why) {
+  const WindowPlugin* p = plugin(why);
+  if (!p) return nullptr;
+  char reasonText[256] = "";
+  PluginDevice* window = p->openWindow(reasonText, sizeof reasonText);
+  if (!window) {
+    if (why) *why = reason(reasonText);
+    return nullptr;
+  }
+  return std::make_unique<WindowDevice>(window);
+}
+
+std::unique_ptr<Device> withGraphicsWindow(std::unique_ptr<Device> text) {
+  return std::make_unique<BesideDevice>(std::move(text));
+}
+
+// Linking platform_windowed is what offers the window to a program: it is
+// an object library, so this object is always linked in, and registers itself.
+namespace {
+const WindowDevices kDevices = {&openWindow, &withGraphicsWindow};
+const bool kRegistered = (setWindowDevices(&kDevices), true);
+}  // namespace
+
+}  // namespace pc
