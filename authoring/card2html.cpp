@@ -1,8 +1,7 @@
 #include "authoring/card2html.h"
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <ostream>
 
 #include "keycards/keywords.h"
@@ -308,6 +307,42 @@ bool isCardPageName(std::string_view name) {
   return true;
 }
 
+// Every name a run may write; a name outside these is never removed, whatever
+// a record says.
+bool isOwnName(std::string_view name) {
+  return isCardPageName(name) || name == "index.html" || name == "keywords.html" ||
+         name == "style.css";
+}
+
+// What a run wrote into the folder, one name a line after the first line,
+// so the next run removes its own pages and nothing else. Written last.
+constexpr std::string_view kRecord = ".card2html-files";
+constexpr std::string_view kRecordHead = "# card2html: files of its last run in this folder\n";
+constexpr int64_t kLongestRecord = 1 << 20;  // far above the 2000 pages a run can write
+
+std::vector<std::string> recordedNames(pc::Files& files, const std::string& path) {
+  std::unique_ptr<pc::File> f = files.open(path, pc::OpenMode::kRead);
+  const int64_t size = f ? f->size() : -1;
+  if (size < 0 || size > kLongestRecord) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (f->readAt(0, bytes.data(), bytes.size()) != size || !bytes.starts_with(kRecordHead))
+    return {};
+  std::vector<std::string> names;
+  for (size_t at = kRecordHead.size(), end; at < bytes.size(); at = end + 1) {
+    end = bytes.find('\n', at);
+    if (end == std::string::npos) break;  // a line cut short is no name
+    names.push_back(bytes.substr(at, end - at));
+  }
+  return names;
+}
+
+bool writeWhole(pc::Files& files, const std::string& path, std::string_view bytes) {
+  std::unique_ptr<pc::File> f = files.open(path, pc::OpenMode::kReplace);
+  if (!f) return false;
+  bool written = f->write(bytes.data(), bytes.size());
+  return f->close() && written;
+}
+
 }  // namespace
 
 int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
@@ -350,26 +385,31 @@ int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::os
   for (const auto& [name, content] : site) cardPages += name.starts_with("card-");
   const bool cardsLeftOut = cardPages < cardNumbers(h).size();
 
-  const std::filesystem::path dir(words[1]);
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  // Each file is written new and renamed over its name: whatever stood
+  // there (a link, a FIFO) is replaced, never written through.
+  const std::string dir = pc::utf8ToCp437(words[1]);
+  auto inDir = [&](std::string_view name) { return dir + "/" + std::string(name); };
+  files.makeFolders(dir);
   for (const auto& [name, content] : site) {
-    std::ofstream f(dir / name, std::ios::binary | std::ios::trunc);
-    f << content;
-    f.close();
-    if (!f) {
-      err << "card2html: non riesco a scrivere " << (dir / name).string() << "\n";
+    if (!writeWhole(files, inDir(name), content)) {
+      err << "card2html: non riesco a scrivere " << pc::cp437ToUtf8(inDir(name)) << "\n";
       return 2;
     }
   }
-  // Pages of cards that an earlier run wrote and this hypertext no longer
-  // has would stay reachable by their old links: only those go.
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string name = e.path().filename().string();
-    if (!e.is_regular_file() || site.count(name) || !isCardPageName(name)) continue;
-    std::filesystem::remove(e.path(), ec);
+  // Pages an earlier run recorded and this hypertext no longer has would
+  // stay reachable by their old links: those go, nothing else. One that
+  // cannot be removed stays recorded for the next run.
+  std::string record(kRecordHead);
+  for (const auto& [name, content] : site) record += name + "\n";
+  for (const std::string& name : recordedNames(files, inDir(kRecord))) {
+    if (site.count(name) || !isOwnName(name)) continue;
+    if (!files.remove(inDir(name)) && files.idOf(inDir(name))) record += name + "\n";
   }
-  out << "card2html: " << site.size() << " file in " << dir.string() << "\n";
+  if (!writeWhole(files, inDir(kRecord), record)) {
+    err << "card2html: non riesco a scrivere " << pc::cp437ToUtf8(inDir(kRecord)) << "\n";
+    return 2;
+  }
+  out << "card2html: " << site.size() << " file in " << words[1] << "\n";
   return cardsLeftOut ? 1 : 0;
 }
 

@@ -7,11 +7,15 @@
 // and Tab go back and forward in the browser's history); without the script
 // the links still work.
 //
-// Files written in the output folder, whatever the cards say:
-//   card-N.html   one per card
-//   index.html    every card with its title
-//   keywords.html the KEYCARDS keyword table (for the KEYCARDS hypertext)
-//   style.css     the one stylesheet
+// Files written in the output folder, whatever the cards say, each as a new
+// file renamed over its name (pc::OpenMode::kReplace):
+//   card-N.html      one per card
+//   index.html       every card with its title
+//   keywords.html    the KEYCARDS keyword table (for the KEYCARDS hypertext)
+//   style.css        the one stylesheet
+//   .card2html-files the names above that this run wrote, last: the next
+//                    run removes the ones it no longer writes, and nothing
+//                    that no run recorded
 #pragma once
 
 #include <iosfwd>

@@ -1,8 +1,8 @@
 #include "indexer/indexer.h"
 
 #include <csignal>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cards/scan.h"
@@ -130,6 +130,14 @@ class Indexer : public cards::ScanListener {
       reportMessage("Non riesco ad aprire il file " + fileName_);
       return;
     }
+    // "indexer CARTE.IND", or an index name that leads to the text by a link:
+    // the index would take the text's place.
+    std::optional<pc::FileId> textId = text->id();
+    if (textId && textId == m_.files().idOf(indexFileName(fileName_))) {
+      error_ = true;
+      reportMessage("Il file " + fileName_ + " sarebbe sostituito dall'indice: non lo indicizzo");
+      return;
+    }
     m_.newLine();
     m_.print("Lettura file testo schede '" + fileName_ + "'...");
     m_.newLine();
@@ -150,17 +158,7 @@ class Indexer : public cards::ScanListener {
     m_.print("Scrittura file indice '" + indexName + "'...");
     m_.newLine();
 
-    // "indexer CARTE.IND" would put the index in place of the text it came from.
-    std::error_code ec;
-    if (std::filesystem::equivalent(pc::hostPath(fileName_), pc::hostPath(indexName), ec)) {
-      reportMessage("Il file indice " + indexName + " \x8a il file di testo stesso: non lo scrivo");
-      return;
-    }
-
-    // Written aside and renamed over the old index only once complete.
-    std::string temporary = indexName + ".tmp";
-    pc::Files& files = m_.files();
-    std::unique_ptr<pc::File> out = files.open(temporary, pc::OpenMode::kCreate);
+    std::unique_ptr<pc::File> out = m_.files().open(indexName, pc::OpenMode::kReplace);
     if (!out) {
       reportMessage("Non riesco ad aprire il file indice " + indexName);
       return;
@@ -170,10 +168,9 @@ class Indexer : public cards::ScanListener {
       if (c.number != 0) present.push_back(c);
     std::string bytes = cards::indexBytes(present);
     bool written = out->write(bytes.data(), bytes.size());
+    // Puts the new index in place only when every byte reached the disk.
     written = out->close() && written;
-    out.reset();
-    if (!written || !files.rename(temporary, indexName)) {
-      files.remove(temporary);
+    if (!written) {
       reportMessage("Errore di scrittura del file indice " + indexName);
       return;
     }

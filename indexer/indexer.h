@@ -3,9 +3,10 @@
 // comes from the command tail or from the prompt, where DIR lists the .TXT
 // files of the current folder.
 //
-// The index is written to a temporary file beside it and put in place only
-// when every record was written, so a failed run leaves an existing index as
-// it was. The result is 0 when the run showed no failure message (an empty
+// The index is written as a new file beside it and put in place only when
+// every record is on the disk (pc::OpenMode::kReplace), so a failed run
+// leaves an existing index as it was; a text that the index would replace
+// is refused before it is read. The result is 0 when the run showed no failure message (an empty
 // answer to the prompt included), 1 otherwise, for build scripts.
 #pragma once
 

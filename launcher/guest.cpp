@@ -13,11 +13,11 @@ void check(int result) {
 class GuestFile : public pc::File {
  public:
   GuestFile(const RuxServices& s, RuxFile* f) : s_(s), f_(f) {}
-  // A file the program drops unclosed is still given back; the result
-  // cannot be reported from here, and stopping must not throw.
+  // A file the program drops unclosed is still given back, as dropped: a
+  // replacement never takes its name's place unless closed. Stopping must
+  // not throw.
   ~GuestFile() override {
-    int ok = 0;
-    if (f_) s_.file_close(s_.ctx, f_, &ok);
+    if (f_) s_.file_drop(s_.ctx, f_);
   }
   int64_t size() override {
     int64_t v = -1;
@@ -45,6 +45,14 @@ class GuestFile : public pc::File {
     check(s_.file_close(s_.ctx, f, &ok));
     return ok != 0;
   }
+  std::optional<pc::FileId> id() override {
+    uint64_t device = 0, inode = 0;
+    int ok = 0;
+    if (!f_) return std::nullopt;
+    check(s_.file_id(s_.ctx, f_, &device, &inode, &ok));
+    if (!ok) return std::nullopt;
+    return pc::FileId{device, inode};
+  }
 
  private:
   const RuxServices& s_;
@@ -55,8 +63,10 @@ class GuestFile : public pc::File {
 
 std::unique_ptr<pc::File> GuestFiles::open(std::string_view name, pc::OpenMode mode) {
   RuxFile* f = nullptr;
-  check(s_.file_open(s_.ctx, name.data(), name.size(),
-                     mode == pc::OpenMode::kRead ? RUX_OPEN_READ : RUX_OPEN_CREATE, &f));
+  int m = mode == pc::OpenMode::kRead     ? RUX_OPEN_READ
+          : mode == pc::OpenMode::kCreate ? RUX_OPEN_CREATE
+                                          : RUX_OPEN_REPLACE;
+  check(s_.file_open(s_.ctx, name.data(), name.size(), m, &f));
   if (!f) return nullptr;
   return std::make_unique<GuestFile>(s_, f);
 }
@@ -71,6 +81,14 @@ bool GuestFiles::remove(std::string_view name) {
   int ok = 0;
   check(s_.file_remove(s_.ctx, name.data(), name.size(), &ok));
   return ok != 0;
+}
+
+std::optional<pc::FileId> GuestFiles::idOf(std::string_view name) {
+  uint64_t device = 0, inode = 0;
+  int ok = 0;
+  check(s_.file_id_of(s_.ctx, name.data(), name.size(), &device, &inode, &ok));
+  if (!ok) return std::nullopt;
+  return pc::FileId{device, inode};
 }
 
 bool GuestFiles::list(std::string_view pattern, std::vector<pc::DirEntry>& out) {

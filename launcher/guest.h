@@ -20,6 +20,7 @@ class GuestFiles : public pc::Files {
   std::unique_ptr<pc::File> open(std::string_view name, pc::OpenMode mode) override;
   bool rename(std::string_view from, std::string_view to) override;
   bool remove(std::string_view name) override;
+  std::optional<pc::FileId> idOf(std::string_view name) override;
   bool list(std::string_view pattern, std::vector<pc::DirEntry>& out) override;
   int64_t freeBytes() override;
 

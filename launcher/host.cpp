@@ -1,6 +1,7 @@
 #include "launcher/host.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,12 @@ int serve(void* ctx, F&& f) {
 // error, never a dereference.
 pc::File* fileOf(HostServices& h, RuxFile* f) {
   return f && h.files().count(f) ? f->file.get() : nullptr;
+}
+
+void giveId(std::optional<pc::FileId> id, uint64_t* device, uint64_t* inode, int* ok) {
+  if (device) *device = id ? id->device : 0;
+  if (inode) *inode = id ? id->inode : 0;
+  if (ok) *ok = id.has_value();
 }
 
 RuxServices makeTable(HostServices* self, const std::string& tail) {
@@ -124,9 +131,17 @@ RuxServices makeTable(HostServices* self, const std::string& tail) {
   t.file_open = [](void* c, const char* name, size_t n, int mode, RuxFile** out) {
     return serve(c, [=](HostServices& h) {
       if (out) *out = nullptr;
-      if (!out || (mode != RUX_OPEN_READ && mode != RUX_OPEN_CREATE)) return;
-      auto f = h.machine().files().open(
-          text(name, n), mode == RUX_OPEN_READ ? pc::OpenMode::kRead : pc::OpenMode::kCreate);
+      if (!out) return;
+      pc::OpenMode m;
+      if (mode == RUX_OPEN_READ)
+        m = pc::OpenMode::kRead;
+      else if (mode == RUX_OPEN_CREATE)
+        m = pc::OpenMode::kCreate;
+      else if (mode == RUX_OPEN_REPLACE)
+        m = pc::OpenMode::kReplace;
+      else
+        return;
+      auto f = h.machine().files().open(text(name, n), m);
       if (!f) return;
       auto handle = std::make_unique<RuxFile>(RuxFile{std::move(f)});
       h.files().insert(handle.get());
@@ -192,6 +207,24 @@ RuxServices makeTable(HostServices* self, const std::string& tail) {
     return serve(c, [=](HostServices& h) {
       int64_t v = h.machine().files().freeBytes();
       if (bytes) *bytes = v;
+    });
+  };
+  // Like file_close, the handle goes even after the run was broken off.
+  t.file_drop = [](void* c, RuxFile* f) {
+    HostServices& h = host(c);
+    if (f && h.files().erase(f)) delete f;
+    return h.stopped() ? RUX_STOP : RUX_OK;
+  };
+  t.file_id = [](void* c, RuxFile* f, uint64_t* device, uint64_t* inode, int* ok) {
+    return serve(c, [=](HostServices& h) {
+      pc::File* file = fileOf(h, f);
+      giveId(file ? file->id() : std::nullopt, device, inode, ok);
+    });
+  };
+  t.file_id_of = [](void* c, const char* name, size_t n, uint64_t* device, uint64_t* inode,
+                    int* ok) {
+    return serve(c, [=](HostServices& h) {
+      giveId(h.machine().files().idOf(text(name, n)), device, inode, ok);
     });
   };
   return t;

@@ -56,6 +56,11 @@ typedef struct RuxFile RuxFile; /* an open file of the launcher */
 /* RuxServices.file_open modes */
 #define RUX_OPEN_READ 0   /* an existing regular file */
 #define RUX_OPEN_CREATE 1 /* create or empty, for writing */
+/* A new file of the module's own beside the name (never a link, a device or
+ * a file already there), renamed over the name by file_close once flushed,
+ * so the name holds the old file or the new one whole; removed instead when
+ * a write failed, or by file_drop. */
+#define RUX_OPEN_REPLACE 2
 
 /* Called once for each entry of a folder listing. */
 typedef void (*RuxListFn)(void* user, const char* name, size_t name_len, int directory);
@@ -113,6 +118,14 @@ typedef struct RuxServices {
   /* The entries of the current folder that match a DOS wildcard pattern. */
   int (*file_list)(void* ctx, const char* pattern, size_t len, RuxListFn each, void* user, int* ok);
   int (*free_bytes)(void* ctx, int64_t* bytes);
+  /* Releases the handle without closing: nothing is flushed, and a
+   * RUX_OPEN_REPLACE file is removed with the name left as it was. */
+  int (*file_drop)(void* ctx, RuxFile* file);
+  /* Device and inode of an open file, or of the file a name leads to (a
+   * link followed): two names of one file give the same pair. */
+  int (*file_id)(void* ctx, RuxFile* file, uint64_t* device, uint64_t* inode, int* ok);
+  int (*file_id_of)(void* ctx, const char* name, size_t len, uint64_t* device, uint64_t* inode,
+                    int* ok);
 } RuxServices;
 
 typedef int (*RuxEntry)(const RuxServices* services);

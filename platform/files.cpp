@@ -6,8 +6,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 
 #include "platform/cp437.h"
 
@@ -60,9 +63,14 @@ std::string uniqueMatch(const std::string& dir, const std::string& part) {
   return count == 1 ? found : std::string();
 }
 
+FileId idFrom(const struct stat& st) {
+  return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 class HostFile : public File {
  public:
-  explicit HostFile(int fd) : fd_(fd) {}
+  // `written`: opened for writing, so close() must get the bytes to the disk.
+  HostFile(int fd, bool written) : fd_(fd), written_(written) {}
   ~HostFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -97,17 +105,86 @@ class HostFile : public File {
     }
     return true;
   }
+  // Any failed flush counts: a device that cannot be flushed (EINVAL) has
+  // not kept the bytes on a disk either.
   bool close() override {
     if (fd_ < 0) return false;
-    bool ok = ::fsync(fd_) == 0 || errno == EINVAL || errno == EROFS;
+    bool ok = !written_ || ::fsync(fd_) == 0;
     ok = (::close(fd_) == 0) && ok;
     fd_ = -1;
     return ok;
   }
+  std::optional<FileId> id() override {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+    return idFrom(st);
+  }
+
+ protected:
+  int fd_;
+  bool written_;
+};
+
+// The new file of a kReplace open, at `temporary` until close() renames it
+// over `target` (host paths).
+class ReplacingFile : public HostFile {
+ public:
+  ReplacingFile(int fd, std::string temporary, std::string target)
+      : HostFile(fd, true), temporary_(std::move(temporary)), target_(std::move(target)) {}
+  ~ReplacingFile() override {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  }
+  bool write(const void* buf, size_t n) override {
+    bool ok = HostFile::write(buf, n);
+    failed_ = failed_ || !ok;
+    return ok;
+  }
+  bool close() override {
+    if (fd_ < 0) return false;
+    bool ok = HostFile::close() && !failed_;
+    ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!ok) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return ok;
+  }
 
  private:
-  int fd_;
+  std::string temporary_, target_;
+  bool failed_ = false;
 };
+
+// A new regular file beside `target`, made for a kReplace open: O_EXCL and
+// O_NOFOLLOW, so a name that is already there (a link, a FIFO, a device or a
+// file someone planted) is never opened, only passed over for another; the
+// random part keeps two runs writing the same target apart.
+std::unique_ptr<File> openReplacement(const std::string& target) {
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = target.substr(folder.size());
+  if (base.empty()) return nullptr;
+  // Room for the suffix within the 255 bytes a name may have.
+  base.resize(std::min<size_t>(base.size(), 200));
+
+  struct stat old;
+  const bool replacesFile = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = folder + base + ".";
+    for (int i = 0; i < 6; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
+    temporary += ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == EINTR) continue;
+      return nullptr;
+    }
+    auto file = std::make_unique<ReplacingFile>(fd, temporary, target);
+    if (replacesFile && ::fchmod(fd, old.st_mode & 0777) != 0) return nullptr;
+    return file;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -183,11 +260,13 @@ std::unique_ptr<File> HostFiles::open(std::string_view name, OpenMode mode) {
       ::close(fd);
       return nullptr;
     }
-  } else {
+  } else if (mode == OpenMode::kCreate) {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
+  } else {
+    return openReplacement(path);
   }
-  return std::make_unique<HostFile>(fd);
+  return std::make_unique<HostFile>(fd, mode != OpenMode::kRead);
 }
 
 bool HostFiles::rename(std::string_view from, std::string_view to) {
@@ -196,6 +275,19 @@ bool HostFiles::rename(std::string_view from, std::string_view to) {
 
 bool HostFiles::remove(std::string_view name) {
   return ::unlink(hostPath(name).c_str()) == 0;
+}
+
+std::optional<FileId> HostFiles::idOf(std::string_view name) {
+  struct stat st;
+  if (::stat(hostPath(name).c_str(), &st) != 0) return std::nullopt;
+  return idFrom(st);
+}
+
+bool HostFiles::makeFolders(std::string_view name) {
+  const std::filesystem::path path = hostPath(name);
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_directory(path, ec);
 }
 
 bool HostFiles::list(std::string_view pattern, std::vector<DirEntry>& out) {

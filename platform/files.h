@@ -7,11 +7,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pc {
+
+// A file as its device knows it: two names with one FileId are one file.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
 
 class File {
  public:
@@ -22,14 +30,29 @@ class File {
   virtual int64_t readAt(uint64_t offset, void* buf, size_t n) = 0;
   // Appends n bytes; false on any error (disk full, size limit...).
   virtual bool write(const void* buf, size_t n) = 0;
-  // Flushes to the disk and closes; false when that failed.
+  // Closes; a written file is flushed to the disk first. False when any of
+  // that failed, or when a write to a kReplace file failed before.
   virtual bool close() = 0;
+  // Which file this is, when that can be told.
+  virtual std::optional<FileId> id() { return std::nullopt; }
 };
 
 enum class OpenMode {
-  kRead,    // an existing regular file
-  kCreate,  // create or empty, for writing
+  kRead,     // an existing regular file
+  kCreate,   // create or empty, for writing
+  kReplace,  // a new file that takes the name's place when closed, below
 };
+
+// kReplace writes a whole file in place of what the name holds without ever
+// writing into that: the bytes go to a new regular file of the program's own
+// in the same folder, under a name nobody else has, created so that it can
+// be nothing else (never a link, a device, a FIFO or a file someone put
+// there); close() flushes it to the disk and renames it over the name in one
+// step. Whoever reads the name finds the old file or the new one whole. A
+// link at the name is replaced, its target untouched. When a write, the
+// flush or the rename fails, close() says so and the new file is removed; a
+// file dropped without close() is removed as well. The new file has the
+// permissions of the regular file it replaces, else 0644 under the umask.
 
 struct DirEntry {
   std::string name;  // CP437
@@ -44,6 +67,12 @@ class Files {
   // Replaces `to` by `from` in one step (both in the same folder).
   virtual bool rename(std::string_view from, std::string_view to) = 0;
   virtual bool remove(std::string_view name) = 0;
+  // Which file the name leads to (a link is followed); nullopt when there is
+  // none or it cannot be told.
+  virtual std::optional<FileId> idOf(std::string_view) { return std::nullopt; }
+  // Makes the folder, and the folders above it that are missing; true when
+  // it is there afterwards.
+  virtual bool makeFolders(std::string_view) { return false; }
   // Entries of the current folder whose names match a DOS wildcard pattern
   // ("*.TXT"; case does not matter), in the order the folder yields them.
   // False when the folder cannot be read.
@@ -58,6 +87,8 @@ class HostFiles : public Files {
   std::unique_ptr<File> open(std::string_view name, OpenMode mode) override;
   bool rename(std::string_view from, std::string_view to) override;
   bool remove(std::string_view name) override;
+  std::optional<FileId> idOf(std::string_view name) override;
+  bool makeFolders(std::string_view name) override;
   bool list(std::string_view pattern, std::vector<DirEntry>& out) override;
   int64_t freeBytes() override;
 };

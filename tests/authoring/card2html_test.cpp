@@ -2,7 +2,10 @@
 // small hypertext, and the program writing them into a folder.
 #include "authoring/card2html.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -56,6 +59,9 @@ TEST(Card2html, CellsToHtml) {
 const std::string kSmall = crlf(
     "@ 1\n/I Uno /N\nvai /HF1/N, /Hpoi\navanti/N\n:F1=2 D=9\n"
     "@ 2\n/H <Due> & \"tre\" /N\ncaf\x82 /A\n:R=1 ../../etc=1\n@\n");
+
+// The same with a card 9 more.
+const std::string kSmallAndNine = kSmall.substr(0, kSmall.size() - 3) + crlf("@ 9\nNove\n@\n");
 
 TEST(Card2html, PagesOfASmallHypertext) {
   std::vector<std::string> warnings;
@@ -119,11 +125,13 @@ TEST(Card2html, Program) {
   EXPECT_EQ(done.status, 0) << done.err;
   for (const char* name : {"card-1.html", "card-2.html", "index.html", "style.css"})
     EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + name)) << name;
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 4);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 5);  // and the record
 
-  // Run again over a folder with the pages of a card since removed: the old
-  // card's page goes, a file the program never writes stays.
-  dir.write("sito/nuovo/card-9.html", "old");
+  // Run again after the hypertext lost a card: the page an earlier run
+  // wrote for it goes, a file the program never writes stays.
+  dir.write("PIU.TXT", kSmallAndNine);
+  EXPECT_EQ(card2html({dir.path() + "/PIU", out}).status, 0);
+  ASSERT_TRUE(std::filesystem::exists(out + "/card-9.html"));
   dir.write("sito/nuovo/card-9.html.bak", "mine");
   dir.write("sito/nuovo/note.html", "mine");
   EXPECT_EQ(card2html({dir.path() + "/PROVA", out}).status, 0);
@@ -155,6 +163,81 @@ TEST(Card2html, Program) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(has(r.err, f.says)) << r.err;
   }
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// What stands at a page's name is replaced, never written through: a link's
+// target stays as it was, a FIFO is not waited on (it has a reader here, so
+// a program that opened it would leave its mark instead of hanging).
+TEST(Card2html, WritesNoPageThroughWhatStandsInTheFolder) {
+  testing_support::TempDir dir;
+  dir.write("PROVA.TXT", kSmall);
+  dir.write("fuori/vittima", "segreto");
+  std::filesystem::create_directory(dir.path() + "/sito");
+  auto at = [&](const char* name) { return dir.path() + "/sito/" + name; };
+  ASSERT_EQ(::symlink("../fuori/vittima", at("index.html").c_str()), 0);
+  ASSERT_EQ(
+      ::symlink(std::string(dir.path() + "/fuori/vittima").c_str(), at("card-1.html").c_str()), 0);
+  ASSERT_EQ(::symlink("../fuori/manca", at("card-2.html").c_str()), 0);
+  ASSERT_EQ(::mkfifo(at("style.css").c_str(), 0600), 0);
+  int reader = ::open(at("style.css").c_str(), O_RDONLY | O_NONBLOCK);
+  Outcome done = card2html({dir.path() + "/PROVA", dir.path() + "/sito"});
+  if (reader >= 0) ::close(reader);
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(dir.entry("fuori/vittima"), "file:segreto");
+  EXPECT_EQ(dir.names("fuori"), std::vector<std::string>{"vittima"});
+  for (const char* name : {"card-1.html", "card-2.html", "index.html"})
+    EXPECT_TRUE(dir.entry(std::string("sito/") + name).starts_with("file:<!DOCTYPE html>")) << name;
+  EXPECT_TRUE(has(dir.entry("sito/style.css"), ".f15 { color: #fff; }"));
+}
+
+// Only pages that an earlier run recorded as its own are removed: a page of
+// the user's, in a folder with no record or not in the record, stays, and
+// so does every name a record gives that the program never writes.
+TEST(Card2html, RemovesOnlyWhatAnEarlierRunRecorded) {
+  testing_support::TempDir dir;
+  dir.write("PROVA.TXT", kSmall);
+  dir.write("PIU.TXT", kSmallAndNine);
+  const std::string fresh = dir.path() + "/fresco", used = dir.path() + "/usato";
+  // A folder no run wrote into.
+  dir.write("fresco/card-99.html", "mio");
+  dir.write("fresco/keywords.html", "mio");
+  EXPECT_EQ(card2html({dir.path() + "/PROVA", fresh}).status, 0);
+  EXPECT_EQ(dir.entry("fresco/card-99.html"), "file:mio");
+  EXPECT_EQ(dir.entry("fresco/keywords.html"), "file:mio");
+
+  // A folder of an earlier run with card 9, and a record someone added to.
+  EXPECT_EQ(card2html({dir.path() + "/PIU", used}).status, 0);
+  std::vector<std::string> recorded = lines(dir.read("usato/.card2html-files"));
+  ASSERT_FALSE(recorded.empty());
+  recorded.erase(recorded.begin());  // the head line
+  EXPECT_EQ(recorded, (std::vector<std::string>{"card-1.html", "card-2.html", "card-9.html",
+                                                "index.html", "style.css"}));
+  const std::vector<std::string> others = {"note.txt", "card-9.html.bak", "sub/card-3.html",
+                                           "../fuori.html"};
+  std::string record = dir.read("usato/.card2html-files");
+  for (const std::string& name : others) {
+    record += name + "\n";
+    dir.write("usato/" + name, "mio");
+  }
+  dir.write("usato/.card2html-files", record);
+  dir.write("usato/card-99.html", "mio");
+  EXPECT_EQ(card2html({dir.path() + "/PROVA", used}).status, 0);
+  EXPECT_EQ(dir.entry("usato/card-9.html"), "none");
+  EXPECT_EQ(dir.entry("usato/card-99.html"), "file:mio");
+  EXPECT_EQ(dir.entry("fuori.html"), "file:mio");
+  for (const char* name : {"note.txt", "card-9.html.bak", "sub/card-3.html"})
+    EXPECT_EQ(dir.entry(std::string("usato/") + name), "file:mio") << name;
+  recorded = lines(dir.read("usato/.card2html-files"));
+  recorded.erase(recorded.begin());
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{"card-1.html", "card-2.html", "index.html", "style.css"}));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ using testing_support::TempDir;
 // Faults injected between a program and the host files.
 
 struct Fault {
-  enum Kind { kNone, kOpen, kReadFrom, kWrite, kClose, kRename };
+  enum Kind { kNone, kOpen, kReadFrom, kWrite, kClose };
   Kind kind = kNone;
   std::string file;  // the name as the program gives it
   uint64_t at = 0;   // kReadFrom: reads at or past this offset fail
@@ -50,27 +50,26 @@ class FaultyFiles : public pc::HostFiles {
     if (!file) return file;
     return std::make_unique<Faulty>(std::move(file), f_);
   }
-  bool rename(std::string_view from, std::string_view to) override {
-    if (f_.kind == Fault::kRename && from == f_.file) return false;
-    return pc::HostFiles::rename(from, to);
-  }
 
  private:
+  // A failed write or close never puts a replacement in place: the real
+  // file is dropped, and with it the new file.
   struct Faulty : pc::File {
     Faulty(std::unique_ptr<pc::File> f, const Fault& fault) : f_(std::move(f)), fault_(fault) {}
-    int64_t size() override { return f_->size(); }
+    int64_t size() override { return f_ ? f_->size() : -1; }
     int64_t readAt(uint64_t offset, void* buf, size_t n) override {
-      if (fault_.kind == Fault::kReadFrom && offset + n > fault_.at) return -1;
+      if (!f_ || (fault_.kind == Fault::kReadFrom && offset + n > fault_.at)) return -1;
       return f_->readAt(offset, buf, n);
     }
     bool write(const void* buf, size_t n) override {
-      if (fault_.kind == Fault::kWrite) return false;
-      return f_->write(buf, n);
+      if (fault_.kind == Fault::kWrite) f_.reset();
+      return f_ && f_->write(buf, n);
     }
     bool close() override {
-      bool ok = f_->close();
-      return fault_.kind == Fault::kClose ? false : ok;
+      if (fault_.kind == Fault::kClose) f_.reset();
+      return f_ && f_->close();
     }
+    std::optional<pc::FileId> id() override { return f_ ? f_->id() : std::nullopt; }
     std::unique_ptr<pc::File> f_;
     Fault fault_;
   };
@@ -113,6 +112,7 @@ TEST_P(IndexerFault, ReportsAndKeepsTheOldIndex) {
   TempDir dir;
   dir.write("CARTE.IND", kOldIndex);
   c.setup(dir);
+  const std::vector<std::string> names = dir.names();
   auto o =
       indexer_test::runIndexerIn(dir.path(), "CARTE", {}, std::make_unique<FaultyFiles>(c.fault));
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
@@ -121,9 +121,7 @@ TEST_P(IndexerFault, ReportsAndKeepsTheOldIndex) {
   EXPECT_EQ(o.messages(), c.messages);
   EXPECT_GE(o.beeps, static_cast<int>(c.messages.size()));
   EXPECT_EQ(indexer_test::hex(dir.read("CARTE.IND")), indexer_test::hex(kOldIndex));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/CARTE.IND.tmp") &&
-               c.fault.kind != Fault::kNone)
-      << "a failed run leaves its half-written index behind";
+  EXPECT_EQ(dir.names(), names) << "a failed run leaves its half-written index behind";
 }
 
 const std::string kCannotOpen = "Non riesco ad aprire il file CARTE.TXT";
@@ -169,20 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {Fault::kReadFrom, "CARTE.TXT", 200000},
                     {kCannotRead},
                     1},
-        IndexerCase{"index_will_not_open",
-                    text(kText),
-                    {Fault::kOpen, "CARTE.IND.tmp"},
-                    {kCannotOpenIndex},
-                    1},
-        IndexerCase{"read_only_file_in_the_way",
-                    [](const TempDir& d) {
-                      d.write("CARTE.TXT", kText);
-                      ::chmod(d.write("CARTE.IND.tmp", "").c_str(), 0444);
-                    },
-                    {},
-                    {kCannotOpenIndex},
-                    1,
-                    true},
+        IndexerCase{
+            "index_will_not_open", text(kText), {Fault::kOpen, "CARTE.IND"}, {kCannotOpenIndex}, 1},
         IndexerCase{"read_only_folder",
                     [](const TempDir& d) {
                       d.write("CARTE.TXT", kText);
@@ -192,12 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {kCannotOpenIndex},
                     1,
                     true},
-        IndexerCase{
-            "write_fails", text(kText), {Fault::kWrite, "CARTE.IND.tmp"}, {kCannotWrite}, 1},
-        IndexerCase{
-            "close_fails", text(kText), {Fault::kClose, "CARTE.IND.tmp"}, {kCannotWrite}, 1},
-        IndexerCase{
-            "rename_fails", text(kText), {Fault::kRename, "CARTE.IND.tmp"}, {kCannotWrite}, 1}),
+        IndexerCase{"write_fails", text(kText), {Fault::kWrite, "CARTE.IND"}, {kCannotWrite}, 1},
+        IndexerCase{"close_fails", text(kText), {Fault::kClose, "CARTE.IND"}, {kCannotWrite}, 1}),
     [](const testing::TestParamInfo<IndexerCase>& i) { return std::string(i.param.name); });
 
 // A text cut short (no closing line, the last line without its line end) is
@@ -214,6 +196,20 @@ TEST(IndexerFault, TruncatedTextIsIndexedUpToTheCut) {
   // Card 2 runs to the end of the text, its unfinished line included.
   EXPECT_EQ(indexer_test::hex(dir.read("CARTE.IND")),
             indexer_test::hex(indexer_test::indexOf({{1, 5, 12}, {2, 231, 7}})));
+}
+
+// The rename that puts the index in place fails for real: a folder of the
+// index's name stays as it was, and nothing is left beside it.
+TEST(IndexerFault, RenameOverAFolderFails) {
+  TempDir dir;
+  dir.write("CARTE.TXT", kText);
+  dir.write("CARTE.IND/inside", "mine");
+  auto o = indexer_test::runIndexerIn(dir.path(), "CARTE");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.messages(), std::vector<std::string>{kCannotWrite});
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"CARTE.IND", "CARTE.TXT"}));
+  EXPECT_EQ(dir.names("CARTE.IND"), std::vector<std::string>{"inside"});
+  EXPECT_EQ(dir.read("CARTE.IND/inside"), "mine");
 }
 
 // Runs `body` in a child process and gives back what it wrote to the pipe
@@ -286,7 +282,10 @@ TEST(IndexerFault, FullDisk) {
     size_t n = std::fread(buf, 1, sizeof buf, back);
     std::fclose(back);
     result += indexer_test::hex(std::string_view(buf, n)) + "\n";
-    result += std::filesystem::exists(mountPoint + "/CARTE.IND.tmp") ? "tmp left\n" : "";
+    for (const auto& e : std::filesystem::directory_iterator(mountPoint)) {
+      const std::string name = e.path().filename().string();
+      if (name != "CARTE.TXT" && name != "CARTE.IND") result += name + " left\n";
+    }
     return result;
   });
   if (said.starts_with("skip")) GTEST_SKIP() << said;

@@ -297,7 +297,7 @@ TEST(Indexer, TextNamedAsItsOwnIndexIsNotOverwritten) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.messages(),
             std::vector<std::string>{
-                "Il file indice CARTE.IND \xC3\xA8 il file di testo stesso: non lo scrivo"});
+                "Il file CARTE.IND sarebbe sostituito dall'indice: non lo indicizzo"});
   EXPECT_EQ(dir.read("carte.ind"), kProva);
 }
 

@@ -54,7 +54,8 @@ TEST(IndexerWriteFailure, FileSizeLimitKeepsTheOldIndex) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(said, "Errore di scrittura del file indice CARTE.IND\n");
   EXPECT_EQ(dir.read("CARTE.IND"), kOldIndex);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/CARTE.IND.tmp"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"CARTE.IND", "CARTE.TXT"}))
+      << "a failed run leaves its half-written index behind";
 }
 
 TEST(IndexerWriteFailure, ReadOnlyFolderKeepsTheOldIndex) {

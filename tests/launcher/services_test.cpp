@@ -145,6 +145,40 @@ TEST(ServiceTable, FilesCrossTheTable) {
   EXPECT_NE(files.freeBytes(), 0);
 }
 
+// A replacement made through the table takes its name's place only when
+// closed; one the module drops leaves the name as it was.
+TEST(ServiceTable, ReplacementsCrossTheTable) {
+  testing_support::TempDir dir;
+  testing_support::InDir in(dir.path());
+  dir.write("carte.ind", "vecchio");
+  dir.write("carte.txt", "testo");
+  RecordingMachine host;
+  launcher::HostServices services(host, "");
+  rux::GuestMachine guest(*services.table());
+  pc::Files& files = guest.files();
+
+  auto dropped = files.open("CARTE.IND", pc::OpenMode::kReplace);
+  ASSERT_TRUE(dropped);
+  EXPECT_TRUE(dropped->write("perso", 5));
+  dropped.reset();
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"carte.ind", "carte.txt"}));
+  EXPECT_EQ(dir.read("carte.ind"), "vecchio");
+
+  auto out = files.open("CARTE.IND", pc::OpenMode::kReplace);
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->write("nuovo", 5));
+  EXPECT_TRUE(out->close());
+  EXPECT_EQ(dir.read("carte.ind"), "nuovo");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"carte.ind", "carte.txt"}));
+
+  auto text = files.open("CARTE.TXT", pc::OpenMode::kRead);
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(text->id());
+  EXPECT_EQ(text->id(), files.idOf("carte.txt"));
+  EXPECT_NE(text->id(), files.idOf("carte.ind"));
+  EXPECT_FALSE(files.idOf("manca.txt"));
+}
+
 TEST(ServiceTable, MadeUpFileHandlesAreRefused) {
   RecordingMachine host;
   launcher::HostServices services(host, "");

@@ -1,7 +1,13 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "platform/memfiles.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -85,6 +91,124 @@ TEST(HostFiles, OpenReadWriteRenameList) {
   for (auto& e : entries) dirs += e.directory;
   EXPECT_EQ(dirs, 1);
   EXPECT_GT(files.freeBytes(), 0);
+}
+
+// A written file is only closed well when its bytes reached a disk: a
+// device that cannot be flushed has not kept them.
+TEST(HostFiles, WrittenFileThatCannotBeFlushedFailsToClose) {
+  pc::HostFiles files;
+  auto w = files.open("/dev/null", pc::OpenMode::kCreate);
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->write("abc", 3));
+  EXPECT_FALSE(w->close());
+}
+
+void symlinkAt(const TempDir& d, const std::string& target, const std::string& name) {
+  ASSERT_EQ(::symlink(target.c_str(), (d.path() + "/" + name).c_str()), 0) << name;
+}
+
+TEST(HostFiles, ReplaceNeverWritesThroughWhatStandsAtTheName) {
+  const struct {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    const char* replaced;  // the name that holds the new bytes
+  } cases[] = {
+      {"nothing", [](const TempDir&) {}, "NUOVO.IND"},
+      {"a_file", [](const TempDir& d) { d.write("NUOVO.IND", "vecchio"); }, "NUOVO.IND"},
+      {"a_file_in_other_case", [](const TempDir& d) { d.write("nuovo.ind", "vecchio"); },
+       "nuovo.ind"},
+      {"a_link_to_a_file", [](const TempDir& d) { symlinkAt(d, "fuori/altro", "NUOVO.IND"); },
+       "NUOVO.IND"},
+      {"a_dangling_link", [](const TempDir& d) { symlinkAt(d, "fuori/manca", "NUOVO.IND"); },
+       "NUOVO.IND"},
+      {"a_link_to_a_device", [](const TempDir& d) { symlinkAt(d, "/dev/null", "NUOVO.IND"); },
+       "NUOVO.IND"},
+      {"a_fifo", [](const TempDir& d) { ::mkfifo((d.path() + "/NUOVO.IND").c_str(), 0600); },
+       "NUOVO.IND"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir d;
+    d.write("fuori/altro", "di un altro");
+    c.make(d);
+    InDir in(d.path());
+    pc::HostFiles files;
+    auto w = files.open("NUOVO.IND", pc::OpenMode::kReplace);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->write("nuovo", 5));
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(d.entry(c.replaced), "file:nuovo");
+    EXPECT_EQ(d.entry("fuori/altro"), "file:di un altro");
+    std::vector<std::string> names = {c.replaced, "fuori"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(d.names(), names);
+  }
+}
+
+TEST(HostFiles, ReplaceThatFailsLeavesTheNameAsItWas) {
+  TempDir d;
+  d.write("VECCHIO.IND", "vecchio");
+  d.write("CARTELLA.IND/dentro", "x");
+  InDir in(d.path());
+  pc::HostFiles files;
+  {
+    auto dropped = files.open("VECCHIO.IND", pc::OpenMode::kReplace);
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(dropped->write("nuovo", 5));
+  }
+  auto overFolder = files.open("CARTELLA.IND", pc::OpenMode::kReplace);
+  ASSERT_TRUE(overFolder);
+  EXPECT_TRUE(overFolder->write("nuovo", 5));
+  EXPECT_FALSE(overFolder->close());  // a file cannot be renamed over a folder
+  EXPECT_FALSE(files.open("MANCA/NUOVO.IND", pc::OpenMode::kReplace));
+  EXPECT_EQ(d.entry("VECCHIO.IND"), "file:vecchio");
+  EXPECT_EQ(d.names(), (std::vector<std::string>{"CARTELLA.IND", "VECCHIO.IND"}));
+  EXPECT_EQ(d.names("CARTELLA.IND"), std::vector<std::string>{"dentro"});
+}
+
+TEST(HostFiles, IdsTellNamesOfOneFile) {
+  TempDir d;
+  d.write("uno.txt", "1");
+  d.write("due.txt", "2");
+  ASSERT_EQ(::link((d.path() + "/uno.txt").c_str(), (d.path() + "/stesso.txt").c_str()), 0);
+  symlinkAt(d, "uno.txt", "via.txt");
+  InDir in(d.path());
+  pc::HostFiles files;
+  auto uno = files.open("UNO.TXT", pc::OpenMode::kRead);
+  ASSERT_TRUE(uno);
+  ASSERT_TRUE(uno->id());
+  EXPECT_EQ(uno->id(), files.idOf("uno.txt"));
+  EXPECT_EQ(uno->id(), files.idOf("STESSO.TXT"));
+  EXPECT_EQ(uno->id(), files.idOf("via.txt"));  // a link leads to its target
+  EXPECT_NE(uno->id(), files.idOf("due.txt"));
+  EXPECT_FALSE(files.idOf("manca.txt"));
+}
+
+TEST(MemoryFiles, ReplaceTakesTheNameOnlyWhenClosed) {
+  const std::string old = "vecchio";
+  pc::MemoryFiles files;
+  files.add("A", old);
+  auto replace = [&](std::string_view bytes, bool close) {
+    auto w = files.open("A", pc::OpenMode::kReplace);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->write(bytes.data(), bytes.size()));
+    if (close) {
+      EXPECT_TRUE(w->close());
+    }
+  };
+  replace("perso", false);
+  EXPECT_EQ(files.bytes("A"), "vecchio");
+  replace("nuovo", true);
+  EXPECT_EQ(files.bytes("A"), "nuovo");
+  auto reader = files.open("A", pc::OpenMode::kRead);
+  replace("terzo", true);
+  EXPECT_EQ(files.bytes("A"), "terzo");
+  char buf[8] = {};
+  EXPECT_EQ(reader->readAt(0, buf, sizeof buf), 5);  // a reader open before keeps its bytes
+  EXPECT_EQ(std::string(buf, 5), "nuovo");
+  EXPECT_TRUE(files.remove("A"));
+  EXPECT_FALSE(files.bytes("A"));
+  EXPECT_EQ(files.names(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tests/support/tempdir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,26 @@ std::string TempDir::read(std::string_view name) const {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string TempDir::entry(std::string_view name) const {
+  const auto p = std::filesystem::path(path_) / std::string(name);
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0) return "none";
+  if (S_ISREG(st.st_mode)) return "file:" + read(name);
+  if (S_ISLNK(st.st_mode)) return "link:" + std::filesystem::read_symlink(p).string();
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  return "other";
+}
+
+std::vector<std::string> TempDir::names(std::string_view folder) const {
+  std::vector<std::string> out;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(path_) / std::string(folder)))
+    out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 InDir::InDir(const std::string& dir) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -18,6 +19,11 @@ class TempDir {
   // Writes a file (bytes as given) below the folder; returns its full path.
   std::string write(std::string_view name, std::string_view bytes) const;
   std::string read(std::string_view name) const;
+  // What stands at a name below the folder, links not followed: "none",
+  // "file:" and its bytes, "link:" and its target, "fifo", "folder", "other".
+  std::string entry(std::string_view name) const;
+  // The names in a folder below this one ("" for this one), sorted.
+  std::vector<std::string> names(std::string_view folder = "") const;
 
  private:
   std::string path_;
