@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace pc {
 namespace {
@@ -267,31 +268,23 @@ void KeyDecoder::decodeSs3(int mods) {
 }
 
 void KeyDecoder::decodeUtf8(int first) {
-  int more = 0;
-  char32_t cp = 0;
-  if (first >= 0xc2 && first <= 0xdf) {
-    more = 1;
-    cp = first & 0x1f;
-  } else if (first >= 0xe0 && first <= 0xef) {
-    more = 2;
-    cp = first & 0x0f;
-  } else if (first >= 0xf0 && first <= 0xf4) {
-    more = 3;
-    cp = first & 0x07;
-  } else {
-    return;  // not the start of a character
-  }
-  for (int i = 0; i < more; ++i) {
-    int c = getByte(kEscDelayMs);
-    if (c < 0) return;
-    if ((c & 0xc0) != 0x80) {
-      back_ = c;  // a broken character: drop it, keep what follows
+  std::string bytes(1, static_cast<char>(first));
+  for (;;) {
+    const Utf8Char c = pc::decodeUtf8(bytes);
+    if (c.state == Utf8Char::State::kValid) {
+      int b = unicodeToCp437(c.code);
+      emit(Key::character(b > 0 ? static_cast<uint8_t>(b) : static_cast<uint8_t>('?')));
       return;
     }
-    cp = (cp << 6) | (c & 0x3f);
+    if (c.state == Utf8Char::State::kInvalid) {
+      // A broken character is dropped; the byte that broke it is kept.
+      if (bytes.size() > 1) back_ = static_cast<uint8_t>(bytes.back());
+      return;
+    }
+    int next = getByte(kEscDelayMs);
+    if (next < 0) return;
+    bytes.push_back(static_cast<char>(next));
   }
-  int b = unicodeToCp437(cp);
-  emit(Key::character(b > 0 ? static_cast<uint8_t>(b) : static_cast<uint8_t>('?')));
 }
 
 std::vector<Key> decodeKeys(std::string_view bytes) {
