@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/run/program.h"
@@ -121,6 +124,52 @@ TEST(Keys, Names) {
   EXPECT_EQ(pc::altScanFor('a'), 30);
   EXPECT_EQ(pc::altScanFor('X'), 45);
   EXPECT_EQ(pc::altScanFor('q'), 16);
+}
+
+TEST(Keys, TheScanCodesTheProgramsUse) {
+  using pc::Extended;
+  const struct {
+    pc::Key key;
+    int scan;
+  } cases[] = {
+      {pc::keys::f(1), 59},
+      {pc::keys::f(10), 68},
+      {pc::keys::kHome, 71},
+      {pc::keys::kUp, 72},
+      {pc::keys::kLeft, 75},
+      {pc::keys::kRight, 77},
+      {pc::keys::kDown, 80},
+      {pc::keys::kAltF1, 104},
+      {pc::keys::kAltF2, 105},
+      {pc::keys::kAltF10, 113},
+      {pc::extendedKey(Extended::kF12, false, false, false), 134},
+      {pc::extendedKey(Extended::kF3, true, false, false), 86},    // Shift-F3
+      {pc::extendedKey(Extended::kF3, true, true, false), 96},     // Ctrl wins over Shift
+      {pc::extendedKey(Extended::kF3, false, true, true), 106},    // Alt wins over Ctrl
+      {pc::extendedKey(Extended::kHome, true, false, false), 71},  // Shift moves no cursor key
+      {pc::extendedKey(Extended::kLeft, false, true, false), 115},
+      {pc::keys::kShiftTab, 15},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.key.isExtended()) << c.scan;
+    EXPECT_EQ(c.key.scan, c.scan) << pc::keyName(c.key);
+  }
+}
+
+TEST(Keys, EveryCodeOfTheTableHasOneName) {
+  std::map<int, std::string> names;
+  for (const pc::ExtendedCodes& e : pc::kExtendedKeys) {
+    const std::string name = e.name;
+    const std::pair<int, std::string> forms[] = {{e.plain, name},
+                                                 {e.shift, "Shift-" + name},
+                                                 {e.ctrl, "Ctrl-" + name},
+                                                 {e.alt, "Alt-" + name}};
+    for (const auto& [code, want] : forms) {
+      if (code == e.plain && want != name) continue;  // Shift that changes nothing
+      EXPECT_TRUE(names.emplace(code, want).second) << want << " and " << names[code];
+      EXPECT_EQ(pc::keyName(pc::Key::extended(static_cast<uint8_t>(code))), want);
+    }
+  }
 }
 
 TEST(Options, PlatformOptionsComeFirstThenTheTail) {
