@@ -91,9 +91,9 @@ void Pc::pause(double seconds) {
   present();
   if (seconds <= 0) return;
   // Whole timer ticks, as the PC's clock counts them.
-  long ticks = std::lround(seconds * 18.2);
+  long ticks = std::lround(seconds * kTicksPerSecond);
   if (ticks < 1) ticks = 1;
-  device_.sleepMs(static_cast<int>(std::lround(ticks * 1000.0 / 18.2)));
+  device_.sleepMs(static_cast<int>(std::lround(ticks * 1000.0 / kTicksPerSecond)));
 }
 
 bool Pc::screenMode(int mode) {

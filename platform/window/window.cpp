@@ -37,7 +37,6 @@ namespace {
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 250;
 constexpr int kSampleRate = 44100;
-constexpr int kTickMs = 55;  // how often a shared wait looks at the terminal, if it must
 
 // Window title and screenshot names.
 std::string programName() {
