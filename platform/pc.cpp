@@ -48,12 +48,11 @@ void Pc::print(std::string_view s) {
   screen_.write(s);
 }
 void Pc::newLine() {
-  if (screen_.cursorRow() == screen_.rows() && !graphics_.on()) device_.beforeScroll(screen_);
+  if (screen_.newLineScrolls() && !graphics_.on()) device_.beforeScroll(screen_);
   screen_.newLine();
 }
 void Pc::fillToColumn(int col) {
-  // From column col or beyond it takes a new line first.
-  if (screen_.cursorColumn() >= col && screen_.cursorRow() == screen_.rows() && !graphics_.on())
+  if (screen_.fillTakesNewLine(col) && screen_.newLineScrolls() && !graphics_.on())
     device_.beforeScroll(screen_);
   screen_.fillToColumn(col);
 }
