@@ -98,6 +98,30 @@ TEST(ReadFully, ShortOnlyAtTheEnd) {
   EXPECT_EQ(pc::readFully(fd, 0, buf, 4), -1);  // closed
 }
 
+TEST(MemoryFiles, ReadOnlyByExactName) {
+  const std::string bytes = "@ 1\r\nUno\r\n";
+  pc::MemoryFiles files;
+  files.add("NAVO.TXT", bytes);
+  EXPECT_EQ(files.open("navo.txt", pc::OpenMode::kRead), nullptr);
+  EXPECT_EQ(files.open("NAVO.TXT", pc::OpenMode::kCreate), nullptr);
+  EXPECT_FALSE(files.rename("NAVO.TXT", "X.TXT"));
+  EXPECT_FALSE(files.remove("NAVO.TXT"));
+  auto f = files.open("NAVO.TXT", pc::OpenMode::kRead);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->size(), static_cast<int64_t>(bytes.size()));
+  EXPECT_FALSE(f->write("x", 1));
+  const struct {
+    uint64_t offset;
+    size_t n;
+    std::string want;
+  } reads[] = {{0, 3, "@ 1"}, {5, 20, "Uno\r\n"}, {10, 4, ""}, {50, 4, ""}};
+  for (const auto& r : reads) {
+    char buf[32] = {};
+    EXPECT_EQ(f->readAt(r.offset, buf, r.n), static_cast<int64_t>(r.want.size())) << r.offset;
+    EXPECT_EQ(std::string(buf, r.want.size()), r.want);
+  }
+}
+
 TEST(Wildcard, DosPatterns) {
   EXPECT_TRUE(pc::wildcardMatch("*.TXT", "navo.txt"));
   EXPECT_TRUE(pc::wildcardMatch("*.TXT", "A.TXT"));
