@@ -24,30 +24,12 @@ struct Key {
 // The extended keys of the PC keyboard and the scan code each gives alone,
 // with Shift, with Ctrl and with Alt (0: none): the one table of them, which
 // every device and every name below reads.
+// clang-format off
 enum class Extended : uint8_t {
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-  kHome,
-  kUp,
-  kPageUp,
-  kLeft,
-  kRight,
-  kEnd,
-  kDown,
-  kPageDown,
-  kInsert,
-  kDelete,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kHome, kUp, kPageUp, kLeft, kRight, kEnd, kDown, kPageDown, kInsert, kDelete,
 };
+// clang-format on
 struct ExtendedCodes {
   Extended key;
   const char* name;
