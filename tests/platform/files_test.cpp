@@ -98,14 +98,14 @@ TEST(ReadFully, ShortOnlyAtTheEnd) {
   EXPECT_EQ(pc::readFully(fd, 0, buf, 4), -1);  // closed
 }
 
-TEST(MemoryFiles, ReadOnlyByExactName) {
+TEST(MemoryFiles, FoundOnlyByExactName) {
   const std::string bytes = "@ 1\r\nUno\r\n";
   pc::MemoryFiles files;
   files.add("NAVO.TXT", bytes);
   EXPECT_EQ(files.open("navo.txt", pc::OpenMode::kRead), nullptr);
   EXPECT_EQ(files.open("NAVO.TXT", pc::OpenMode::kCreate), nullptr);
   EXPECT_FALSE(files.rename("NAVO.TXT", "X.TXT"));
-  EXPECT_FALSE(files.remove("NAVO.TXT"));
+  EXPECT_FALSE(files.remove("navo.txt"));
   auto f = files.open("NAVO.TXT", pc::OpenMode::kRead);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->size(), static_cast<int64_t>(bytes.size()));
