@@ -44,10 +44,11 @@ std::vector<Code> codesOf(std::string_view line) {
   return codes;
 }
 bool isCode(char c) {
-  return std::string_view("IHNABSD/").find(c) != std::string_view::npos && c;
+  return viewer::markupCode(c) != nullptr;
 }
 bool isColourCode(char c) {
-  return c == 'I' || c == 'H' || c == 'N';
+  const viewer::MarkupCode* code = viewer::markupCode(c);
+  return code && code->setsColour;
 }
 
 // The label without its "=": "F3", "R".

@@ -28,35 +28,12 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
-}
-
-// The entry of `folder` named `name`: the exact name, else the one entry
-// that matches it regardless of case. Empty when there is none, or more
-// than one.
+// The entry of `folder` named `name`, by the platform's rule for DOS-like
+// names. Empty when there is none.
 std::string findIn(const std::string& folder, const std::string& name) {
   std::string base = folder.empty() || folder.back() == '/' ? folder : folder + '/';
-  if (exists(base + name)) return base + name;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return {};
-  std::string match;
-  int matches = 0;
-  while (dirent* e = ::readdir(d)) {
-    if (sameIgnoringCase(e->d_name, name)) {
-      match = e->d_name;
-      ++matches;
-    }
-  }
-  ::closedir(d);
-  return matches == 1 ? base + match : std::string();
+  std::string entry = pc::folderEntry(folder, name);
+  return entry.empty() ? std::string() : base + entry;
 }
 
 // The module file, held open while it is checked.
@@ -86,16 +63,7 @@ class ModuleFile {
   ElfFacts inspect() const {
     return inspectModule(
         [this](uint64_t off, void* buf, size_t n) {
-          auto* p = static_cast<char*>(buf);
-          while (n > 0) {
-            ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(off));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            p += got;
-            n -= static_cast<size_t>(got);
-            off += static_cast<uint64_t>(got);
-          }
-          return true;
+          return pc::readFully(fd_, off, buf, n) == static_cast<int64_t>(n);
         },
         size_);
   }

@@ -38,24 +38,6 @@ int unicodeToCp437(char32_t c) {
   return -1;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 std::string cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
@@ -74,35 +56,15 @@ std::string utf8ToCp437(std::string_view s) {
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
-    auto b = static_cast<uint8_t>(s[i]);
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
-    }
-    int len = (b >= 0xF0 && b < 0xF8) ? 4 : (b >= 0xE0) ? 3 : (b >= 0xC0) ? 2 : 0;
-    if (b >= 0xF8) len = 0;
-    char32_t c = 0;
-    bool ok = len > 0 && i + len <= s.size();
-    if (ok) {
-      c = b & (0x7F >> len);
-      for (int k = 1; k < len; ++k) {
-        auto cb = static_cast<uint8_t>(s[i + k]);
-        if ((cb & 0xC0) != 0x80) {
-          ok = false;
-          break;
-        }
-        c = (c << 6) | (cb & 0x3F);
-      }
-    }
-    if (!ok) {
+    Utf8Char c = decodeUtf8(s.substr(i));
+    if (c.state != Utf8Char::State::kValid) {
       out.push_back('?');
       ++i;
       continue;
     }
-    int m = unicodeToCp437(c);
+    int m = unicodeToCp437(c.code);
     out.push_back(m < 0 ? '?' : static_cast<char>(m));
-    i += len;
+    i += static_cast<size_t>(c.length);
   }
   return out;
 }

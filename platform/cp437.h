@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace pc {
 
 // The glyph of a byte as a Unicode code point; 0 gives a blank.
@@ -13,8 +15,6 @@ char32_t cp437ToUnicode(uint8_t b);
 // The byte whose glyph is c, or -1 when CP437 has none. ASCII maps to itself.
 int unicodeToCp437(char32_t c);
 
-// Appends the UTF-8 form of c.
-void appendUtf8(std::string& out, char32_t c);
 std::string cp437ToUtf8(std::string_view cp437);
 // Characters with no CP437 form, and malformed UTF-8, become '?'.
 std::string utf8ToCp437(std::string_view utf8);

@@ -46,7 +46,7 @@ bool exists(const std::string& path) {
 }
 
 // The one entry of `dir` equal to `part` without regard to case, or "".
-std::string uniqueMatch(const std::string& dir, const std::string& part) {
+std::string uniqueMatch(const std::string& dir, std::string_view part) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return {};
   std::string found;
@@ -80,18 +80,7 @@ class HostFile : public File {
     return st.st_size;
   }
   int64_t readAt(uint64_t offset, void* buf, size_t n) override {
-    size_t done = 0;
-    while (done < n) {
-      ssize_t r =
-          ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return -1;
-      }
-      if (r == 0) break;
-      done += static_cast<size_t>(r);
-    }
-    return static_cast<int64_t>(done);
+    return readFully(fd_, offset, buf, n);
   }
   bool write(const void* buf, size_t n) override {
     size_t done = 0;
@@ -209,8 +198,8 @@ std::string hostPath(std::string_view cp437Name) {
     std::string part = name.substr(i, j - i);
     if (!part.empty()) {
       std::string candidate = out + part;
-      if (resolving && part != "." && part != ".." && !exists(candidate)) {
-        std::string m = uniqueMatch(out, part);
+      if (resolving && part != "." && part != "..") {
+        std::string m = folderEntry(out, part);
         if (!m.empty()) {
           candidate = out + m;
         } else {
@@ -223,6 +212,27 @@ std::string hostPath(std::string_view cp437Name) {
     i = j + 1;
   }
   return out;
+}
+
+std::string folderEntry(const std::string& folder, std::string_view name) {
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  if (exists(base + std::string(name))) return std::string(name);
+  return uniqueMatch(base, name);
+}
+
+int64_t readFully(int fd, uint64_t offset, void* buf, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r =
+        ::pread(fd, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(done);
 }
 
 bool wildcardMatch(std::string_view p, std::string_view n) {

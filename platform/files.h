@@ -96,6 +96,13 @@ class HostFiles : public Files {
 // The host path (UTF-8) a DOS-like CP437 name stands for: existing parts
 // resolved as above, the rest kept as given.
 std::string hostPath(std::string_view cp437Name);
+// The entry of the host folder `folder` ("" for the current one) that the
+// UTF-8 name `name` stands for, by the rule above: the exact name, else the
+// one entry that matches without regard to case. "" when there is none.
+std::string folderEntry(const std::string& folder, std::string_view name);
+// Reads n bytes from offset on, in as many reads as it takes: the count
+// read, short only at the end of the file; -1 on an error.
+int64_t readFully(int fd, uint64_t offset, void* buf, size_t n);
 // DOS wildcard match ("*" and "?"), case-insensitive for ASCII letters.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 

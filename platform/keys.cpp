@@ -1,6 +1,7 @@
 #include "platform/keys.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace pc {
 
@@ -13,6 +14,16 @@ uint8_t altScanFor(char c) {
     if (kRows[i] == c && c != 0) return static_cast<uint8_t>(16 + i);
   return 0;
 }
+
+namespace {
+// The table is read by position.
+constexpr bool inOrder() {
+  for (size_t i = 0; i < std::size(kExtendedKeys); ++i)
+    if (static_cast<size_t>(kExtendedKeys[i].key) != i) return false;
+  return true;
+}
+static_assert(inOrder());
+}  // namespace
 
 std::string keyName(Key k) {
   char buf[32];
@@ -35,44 +46,14 @@ std::string keyName(Key k) {
     }
     return buf;
   }
-  int s = k.scan;
-  if (s >= 59 && s <= 68) {
-    std::snprintf(buf, sizeof buf, "F%d", s - 58);
-  } else if (s >= 84 && s <= 93) {
-    std::snprintf(buf, sizeof buf, "Shift-F%d", s - 83);
-  } else if (s >= 94 && s <= 103) {
-    std::snprintf(buf, sizeof buf, "Ctrl-F%d", s - 93);
-  } else if (s >= 104 && s <= 113) {
-    std::snprintf(buf, sizeof buf, "Alt-F%d", s - 103);
-  } else {
-    switch (s) {
-      case scan::kHome:
-        return "Home";
-      case scan::kUp:
-        return "Up";
-      case scan::kDown:
-        return "Down";
-      case scan::kLeft:
-        return "Left";
-      case scan::kRight:
-        return "Right";
-      case scan::kEnd:
-        return "End";
-      case scan::kPageUp:
-        return "PageUp";
-      case scan::kPageDown:
-        return "PageDown";
-      case scan::kInsert:
-        return "Insert";
-      case scan::kDelete:
-        return "Delete";
-      case scan::kF11:
-        return "F11";
-      case scan::kF12:
-        return "F12";
-    }
-    std::snprintf(buf, sizeof buf, "scan(%d)", s);
+  for (const ExtendedCodes& e : kExtendedKeys) {
+    const std::string name = e.name;
+    if (k.scan == e.plain) return name;
+    if (k.scan == e.shift) return "Shift-" + name;
+    if (k.scan == e.ctrl) return "Ctrl-" + name;
+    if (k.scan == e.alt) return "Alt-" + name;
   }
+  std::snprintf(buf, sizeof buf, "scan(%d)", k.scan);
   return buf;
 }
 

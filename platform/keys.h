@@ -4,6 +4,7 @@
 // window event.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,26 +21,85 @@ struct Key {
   friend constexpr bool operator==(Key, Key) = default;
 };
 
-// Scan codes of the extended keys.
+// The extended keys of the PC keyboard and the scan code each gives alone,
+// with Shift, with Ctrl and with Alt (0: none): the one table of them, which
+// every device and every name below reads.
+// clang-format off
+enum class Extended : uint8_t {
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kHome, kUp, kPageUp, kLeft, kRight, kEnd, kDown, kPageDown, kInsert, kDelete,
+};
+// clang-format on
+struct ExtendedCodes {
+  Extended key;
+  const char* name;
+  uint8_t plain, shift, ctrl, alt;
+};
+// clang-format off
+inline constexpr ExtendedCodes kExtendedKeys[] = {
+    // key                name        plain shift ctrl alt
+    {Extended::kF1,       "F1",       59,   84,   94,  104},
+    {Extended::kF2,       "F2",       60,   85,   95,  105},
+    {Extended::kF3,       "F3",       61,   86,   96,  106},
+    {Extended::kF4,       "F4",       62,   87,   97,  107},
+    {Extended::kF5,       "F5",       63,   88,   98,  108},
+    {Extended::kF6,       "F6",       64,   89,   99,  109},
+    {Extended::kF7,       "F7",       65,   90,   100, 110},
+    {Extended::kF8,       "F8",       66,   91,   101, 111},
+    {Extended::kF9,       "F9",       67,   92,   102, 112},
+    {Extended::kF10,      "F10",      68,   93,   103, 113},
+    {Extended::kF11,      "F11",      133,  135,  137, 139},
+    {Extended::kF12,      "F12",      134,  136,  138, 140},
+    // Shift changes no key of the cursor pad.
+    {Extended::kHome,     "Home",     71,   71,   119, 151},
+    {Extended::kUp,       "Up",       72,   72,   141, 152},
+    {Extended::kPageUp,   "PageUp",   73,   73,   132, 153},
+    {Extended::kLeft,     "Left",     75,   75,   115, 155},
+    {Extended::kRight,    "Right",    77,   77,   116, 157},
+    {Extended::kEnd,      "End",      79,   79,   117, 159},
+    {Extended::kDown,     "Down",     80,   80,   145, 160},
+    {Extended::kPageDown, "PageDown", 81,   81,   118, 161},
+    {Extended::kInsert,   "Insert",   82,   82,   146, 162},
+    {Extended::kDelete,   "Delete",   83,   83,   147, 163},
+};
+// clang-format on
+
+constexpr const ExtendedCodes& codesOf(Extended k) {
+  return kExtendedKeys[static_cast<size_t>(k)];
+}
+// F1..F12.
+constexpr Extended functionKey(int n) {
+  return static_cast<Extended>(static_cast<int>(Extended::kF1) + n - 1);
+}
+// The key k gives with the modifiers held. The PC gives one code, so Alt
+// wins over Ctrl and Ctrl over Shift.
+constexpr Key extendedKey(Extended k, bool shift, bool ctrl, bool alt) {
+  const ExtendedCodes& c = codesOf(k);
+  return Key::extended(alt ? c.alt : ctrl ? c.ctrl : shift ? c.shift : c.plain);
+}
+
+// Scan codes the programs name.
 namespace scan {
-constexpr uint8_t kF1 = 59;  // F1..F10 = 58 + n
-constexpr uint8_t kHome = 71;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kPageUp = 73;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
-constexpr uint8_t kEnd = 79;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kPageDown = 81;
-constexpr uint8_t kInsert = 82;
-constexpr uint8_t kDelete = 83;
-constexpr uint8_t kShiftF1 = 84;  // Shift-F1..F10 = 83 + n
-constexpr uint8_t kCtrlF1 = 94;   // Ctrl-F1..F10 = 93 + n
-constexpr uint8_t kAltF1 = 104;   // Alt-F1..F10 = 103 + n
-constexpr uint8_t kAltF2 = 105;
-constexpr uint8_t kAltF10 = 113;
-constexpr uint8_t kF11 = 133;
-constexpr uint8_t kF12 = 134;
+constexpr uint8_t kF1 = codesOf(Extended::kF1).plain;
+constexpr uint8_t kHome = codesOf(Extended::kHome).plain;
+constexpr uint8_t kUp = codesOf(Extended::kUp).plain;
+constexpr uint8_t kPageUp = codesOf(Extended::kPageUp).plain;
+constexpr uint8_t kLeft = codesOf(Extended::kLeft).plain;
+constexpr uint8_t kRight = codesOf(Extended::kRight).plain;
+constexpr uint8_t kEnd = codesOf(Extended::kEnd).plain;
+constexpr uint8_t kDown = codesOf(Extended::kDown).plain;
+constexpr uint8_t kPageDown = codesOf(Extended::kPageDown).plain;
+constexpr uint8_t kInsert = codesOf(Extended::kInsert).plain;
+constexpr uint8_t kDelete = codesOf(Extended::kDelete).plain;
+constexpr uint8_t kShiftF1 = codesOf(Extended::kF1).shift;
+constexpr uint8_t kCtrlF1 = codesOf(Extended::kF1).ctrl;
+constexpr uint8_t kAltF1 = codesOf(Extended::kF1).alt;
+constexpr uint8_t kAltF2 = codesOf(Extended::kF2).alt;
+constexpr uint8_t kAltF10 = codesOf(Extended::kF10).alt;
+constexpr uint8_t kF11 = codesOf(Extended::kF11).plain;
+constexpr uint8_t kF12 = codesOf(Extended::kF12).plain;
+// Shift-Tab: Tab alone is a character.
+constexpr uint8_t kShiftTab = 15;
 }  // namespace scan
 
 namespace keys {
@@ -55,9 +115,10 @@ constexpr Key kRight = Key::extended(scan::kRight);
 constexpr Key kAltF1 = Key::extended(scan::kAltF1);
 constexpr Key kAltF2 = Key::extended(scan::kAltF2);
 constexpr Key kAltF10 = Key::extended(scan::kAltF10);
+constexpr Key kShiftTab = Key::extended(scan::kShiftTab);
 // F1..F10.
 constexpr Key f(int n) {
-  return Key::extended(static_cast<uint8_t>(58 + n));
+  return Key::extended(codesOf(functionKey(n)).plain);
 }
 }  // namespace keys
 

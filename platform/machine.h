@@ -14,6 +14,11 @@
 
 namespace pc {
 
+// The PC's timer: 18.2 ticks a second, one every 55 ms.
+constexpr double kTicksPerSecond = 18.2;
+constexpr int kTickMs = 55;
+static_assert(kTickMs == static_cast<int>(1000 / kTicksPerSecond + 0.5));
+
 // Thrown to end the program from anywhere; the runner turns it into the
 // exit status after the screen has been restored.
 struct ProgramExit {

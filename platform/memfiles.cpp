@@ -49,9 +49,22 @@ std::unique_ptr<File> MemoryFiles::open(std::string_view name, OpenMode mode) {
     return std::make_unique<MemoryReplacement>(
         [this, target = std::string(name)](std::string bytes) { put(target, std::move(bytes)); });
   if (mode != OpenMode::kRead) return nullptr;
+  // A file written here stays alive for as long as a reader holds it.
+  if (auto it = files_.find(name); it != files_.end() && it->second.owned)
+    return std::make_unique<MemoryFile>(it->second.bytes, it->second.owned);
+  std::optional<std::string_view> bytes = bytesOf(name);
+  if (!bytes) return nullptr;
+  return reader(*bytes);
+}
+
+std::optional<std::string_view> MemoryFiles::bytesOf(std::string_view name) {
   auto it = files_.find(name);
-  if (it == files_.end()) return nullptr;
-  return std::make_unique<MemoryFile>(it->second.bytes, it->second.owned);
+  if (it == files_.end()) return std::nullopt;
+  return it->second.bytes;
+}
+
+std::unique_ptr<File> MemoryFiles::reader(std::string_view bytes) {
+  return std::make_unique<MemoryFile>(bytes, nullptr);
 }
 
 bool MemoryFiles::remove(std::string_view name) {

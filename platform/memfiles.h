@@ -49,6 +49,12 @@ class MemoryFiles : public Files {
   // Every name, in order.
   std::vector<std::string> names() const;
 
+ protected:
+  // Where the bytes come from and the reader handed out for them: files
+  // kept some other way (the tests' own) change these two, not the rules.
+  virtual std::optional<std::string_view> bytesOf(std::string_view name);
+  virtual std::unique_ptr<File> reader(std::string_view bytes);
+
  private:
   struct Entry {
     std::string_view bytes;

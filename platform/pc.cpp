@@ -48,12 +48,11 @@ void Pc::print(std::string_view s) {
   screen_.write(s);
 }
 void Pc::newLine() {
-  if (screen_.cursorRow() == screen_.rows() && !graphics_.on()) device_.beforeScroll(screen_);
+  if (screen_.newLineScrolls() && !graphics_.on()) device_.beforeScroll(screen_);
   screen_.newLine();
 }
 void Pc::fillToColumn(int col) {
-  // From column col or beyond it takes a new line first.
-  if (screen_.cursorColumn() >= col && screen_.cursorRow() == screen_.rows() && !graphics_.on())
+  if (screen_.fillTakesNewLine(col) && screen_.newLineScrolls() && !graphics_.on())
     device_.beforeScroll(screen_);
   screen_.fillToColumn(col);
 }
@@ -91,9 +90,9 @@ void Pc::pause(double seconds) {
   present();
   if (seconds <= 0) return;
   // Whole timer ticks, as the PC's clock counts them.
-  long ticks = std::lround(seconds * 18.2);
+  long ticks = std::lround(seconds * kTicksPerSecond);
   if (ticks < 1) ticks = 1;
-  device_.sleepMs(static_cast<int>(std::lround(ticks * 1000.0 / 18.2)));
+  device_.sleepMs(static_cast<int>(std::lround(ticks * 1000.0 / kTicksPerSecond)));
 }
 
 bool Pc::screenMode(int mode) {

@@ -59,8 +59,6 @@ class Pc : public Machine {
 
   Files& files() override { return *files_; }
 
-  static constexpr int kTickMs = 55;  // one timer tick, 1/18.2 s
-
  private:
   Device& device_;
   std::unique_ptr<Files> files_;

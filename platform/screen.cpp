@@ -45,7 +45,7 @@ void TextScreen::write(std::string_view cp437) {
 
 void TextScreen::newLine() {
   col_ = 1;
-  if (row_ < kRows) {
+  if (!newLineScrolls()) {
     ++row_;
     ++generation_;
     return;
@@ -58,7 +58,7 @@ void TextScreen::newLine() {
 }
 
 void TextScreen::fillToColumn(int c) {
-  if (col_ >= c) {
+  if (fillTakesNewLine(c)) {
     newLine();
     for (int i = 1; i < c; ++i) put(' ');
     return;

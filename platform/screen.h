@@ -69,6 +69,11 @@ class TextScreen {
   void newLine();
   // Blanks up to column c; from column c or beyond, a new line and c - 1 blanks.
   void fillToColumn(int c);
+  // What the two above do first, for a device that must see a row before
+  // it scrolls away: newLine() scrolls on the last row, and fillToColumn(c)
+  // takes a new line from column c on.
+  bool newLineScrolls() const { return row_ == kRows; }
+  bool fillTakesNewLine(int c) const { return col_ >= c; }
 
   const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
   // Sets a cell directly, without moving the cursor (devices and tests).

@@ -115,8 +115,8 @@ int visibleWidth(std::string_view line) {
       continue;
     }
     if (i + 1 < line.size()) {
-      char code = line[i + 1];
-      if (code == 'A' || code == 'B' || code == 'S' || code == 'D' || code == '/') ++width;
+      const MarkupCode* code = markupCode(line[i + 1]);
+      if (code && !code->setsColour) ++width;
     }
     i += 2;
   }

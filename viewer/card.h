@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/screen.h"
 
 namespace viewer {
 
@@ -69,6 +70,33 @@ KeySet parseLinks(Card& card);
 // The number right after a label: blanks and tabs skipped, an optional sign,
 // decimal digits. 0 when no digit follows or the value does not fit 16 bits.
 int16_t linkNumber(std::string_view afterLabel);
+
+// The markup codes of a shown line: "/" and the character after it. A
+// colour code sets the pair in force; the others show one character. A "/"
+// before any other character, or at the end of the line, shows nothing.
+struct MarkupCode {
+  char code;        // the character after the "/"
+  bool setsColour;  // else it shows `value`
+  uint8_t value;    // the colour pair, or the code page 437 byte shown
+};
+// clang-format off
+inline constexpr MarkupCode kMarkupCodes[] = {
+    {'I', true,  pc::attr::kInverse},
+    {'H', true,  pc::attr::kHighlight},
+    {'N', true,  pc::attr::kNormal},
+    {'A', false, 0x18},  // the arrows: up, down, left (S), right (D)
+    {'B', false, 0x19},
+    {'S', false, 0x1B},
+    {'D', false, 0x1A},
+    {'/', false, '/'},
+};
+// clang-format on
+// The code that `c` after a "/" stands for; nullptr when it is none.
+constexpr const MarkupCode* markupCode(char c) {
+  for (const MarkupCode& m : kMarkupCodes)
+    if (m.code == c) return &m;
+  return nullptr;
+}
 
 // Columns a line takes on screen once its markup codes are read. A "/" as the
 // last character shows nothing and counts nothing.

@@ -105,33 +105,12 @@ void Viewer::writeLine(std::string_view line) {
   for (size_t p = line.find('/'); p != std::string_view::npos; p = line.find('/', from)) {
     writeClipped(line.substr(from, p - from), kCardLastColumn);
     if (p + 1 < line.size()) {
-      switch (line[p + 1]) {
-        case 'I':
-          machine_.setColor(pc::attr::kInverse);
-          break;
-        case 'H':
-          machine_.setColor(pc::attr::kHighlight);
-          break;
-        case 'N':
-          machine_.setColor(pc::attr::kNormal);
-          break;
-        case 'A':
-          writeClipped("\x18", kCardLastColumn);
-          break;
-        case 'B':
-          writeClipped("\x19", kCardLastColumn);
-          break;
-        case 'S':
-          writeClipped("\x1B", kCardLastColumn);
-          break;
-        case 'D':
-          writeClipped("\x1A", kCardLastColumn);
-          break;
-        case '/':
-          writeClipped("/", kCardLastColumn);
-          break;
-        default:
-          break;
+      if (const MarkupCode* code = markupCode(line[p + 1])) {
+        if (code->setsColour) {
+          machine_.setColor(code->value);
+        } else {
+          writeClipped(std::string(1, static_cast<char>(code->value)), kCardLastColumn);
+        }
       }
     }
     from = p + 2;

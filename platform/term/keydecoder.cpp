@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace pc {
 namespace {
@@ -12,31 +13,16 @@ constexpr int kShift = 1;
 constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
 
-// What a sequence names before its modifiers: a function key (1..12) or a
-// key of the cursor pad, with its scan codes plain, with Ctrl and with Alt
-// (Shift changes none of them on the PC).
-struct Named {
-  int function;  // 0 for a cursor-pad key
-  uint8_t plain, ctrl, alt;
-};
-constexpr Named fn(int n) {
-  return Named{n, 0, 0, 0};
+// F1..F12.
+constexpr Extended fn(int n) {
+  return functionKey(n);
 }
-constexpr Named kHome{0, 71, 119, 151};
-constexpr Named kUp{0, 72, 141, 152};
-constexpr Named kPageUp{0, 73, 132, 153};
-constexpr Named kLeft{0, 75, 115, 155};
-constexpr Named kRight{0, 77, 116, 157};
-constexpr Named kEnd{0, 79, 117, 159};
-constexpr Named kDown{0, 80, 145, 160};
-constexpr Named kPageDown{0, 81, 118, 161};
-constexpr Named kInsert{0, 82, 146, 162};
-constexpr Named kDelete{0, 83, 147, 163};
+using enum Extended;  // the keys the tables below name
 
 // ESC [ n ~ (VT220 numbering: xterm, VTE, tmux, rxvt, the Linux console).
 constexpr struct {
   int number;
-  Named key;
+  Extended key;
 } kTildeKeys[] = {
     {1, kHome},     {2, kInsert}, {3, kDelete}, {4, kEnd},    {5, kPageUp},
     {6, kPageDown}, {7, kHome},   {8, kEnd},    {11, fn(1)},  {12, fn(2)},
@@ -48,7 +34,7 @@ constexpr struct {
 // lower-case finals.
 constexpr struct {
   char final;
-  Named key;
+  Extended key;
 } kFinalKeys[] = {
     {'A', kUp},  {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome},
     {'F', kEnd}, {'P', fn(1)}, {'Q', fn(2)},  {'R', fn(3)}, {'S', fn(4)},
@@ -65,18 +51,8 @@ constexpr struct {
     {'t', '4'},  {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
 };
 
-// The PC code of a named key with modifiers; Alt wins over Ctrl, Ctrl over
-// Shift, as one PC code must be chosen.
-Key withModifiers(const Named& k, int mods) {
-  if (k.function == 0)
-    return Key::extended((mods & kAlt) ? k.alt : (mods & kCtrl) ? k.ctrl : k.plain);
-  int n = k.function;
-  if (n >= 11) {
-    int base = (mods & kAlt) ? 139 : (mods & kCtrl) ? 137 : (mods & kShift) ? 135 : 133;
-    return Key::extended(static_cast<uint8_t>(base + n - 11));
-  }
-  int base = (mods & kAlt) ? 103 : (mods & kCtrl) ? 93 : (mods & kShift) ? 83 : 58;
-  return Key::extended(static_cast<uint8_t>(base + n));
+Key withModifiers(Extended k, int mods) {
+  return extendedKey(k, mods & kShift, mods & kCtrl, mods & kAlt);
 }
 
 Key tildeKey(int number, int mods) {
@@ -240,7 +216,7 @@ void KeyDecoder::decodeCsi(int mods) {
     return;
   }
   if (c == 'Z') {
-    emit(Key::extended(15));  // Shift-Tab
+    emit(keys::kShiftTab);
     return;
   }
   emit(letterKey(c, m));
@@ -267,31 +243,23 @@ void KeyDecoder::decodeSs3(int mods) {
 }
 
 void KeyDecoder::decodeUtf8(int first) {
-  int more = 0;
-  char32_t cp = 0;
-  if (first >= 0xc2 && first <= 0xdf) {
-    more = 1;
-    cp = first & 0x1f;
-  } else if (first >= 0xe0 && first <= 0xef) {
-    more = 2;
-    cp = first & 0x0f;
-  } else if (first >= 0xf0 && first <= 0xf4) {
-    more = 3;
-    cp = first & 0x07;
-  } else {
-    return;  // not the start of a character
-  }
-  for (int i = 0; i < more; ++i) {
-    int c = getByte(kEscDelayMs);
-    if (c < 0) return;
-    if ((c & 0xc0) != 0x80) {
-      back_ = c;  // a broken character: drop it, keep what follows
+  std::string bytes(1, static_cast<char>(first));
+  for (;;) {
+    const Utf8Char c = pc::decodeUtf8(bytes);
+    if (c.state == Utf8Char::State::kValid) {
+      int b = unicodeToCp437(c.code);
+      emit(Key::character(b > 0 ? static_cast<uint8_t>(b) : static_cast<uint8_t>('?')));
       return;
     }
-    cp = (cp << 6) | (c & 0x3f);
+    if (c.state == Utf8Char::State::kInvalid) {
+      // A broken character is dropped; the byte that broke it is kept.
+      if (bytes.size() > 1) back_ = static_cast<uint8_t>(bytes.back());
+      return;
+    }
+    int next = getByte(kEscDelayMs);
+    if (next < 0) return;
+    bytes.push_back(static_cast<char>(next));
   }
-  int b = unicodeToCp437(cp);
-  emit(Key::character(b > 0 ? static_cast<uint8_t>(b) : static_cast<uint8_t>('?')));
 }
 
 std::vector<Key> decodeKeys(std::string_view bytes) {

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/term/terminal.h"
 #include "platform/term/tty.h"
+#include "platform/utf8.h"
 
 namespace pc {
 namespace {
@@ -253,25 +254,17 @@ Key StreamDevice::pipeKey(int timeout_ms) {
     if (b == '\n' && afterCr) continue;  // CR LF is one line end
     if (b == '\r' || b == '\n') return keys::kReturn;
     if (b < 0x80) return Key::character(static_cast<uint8_t>(b));
-    // A UTF-8 character: its code page 437 byte, '?' when it has none.
-    int more = b >= 0xf8 ? -1 : b >= 0xf0 ? 3 : b >= 0xe0 ? 2 : b >= 0xc0 ? 1 : -1;
-    if (more < 0) return Key::character('?');
-    char32_t cp = static_cast<char32_t>(b & (0x3f >> more));
-    bool broken = false;
-    for (int i = 0; i < more && !broken; ++i) {
-      if (bytesPos_ == bytes_.size() && !fill(100)) {
-        broken = true;
-        break;
-      }
-      int c = static_cast<unsigned char>(bytes_[bytesPos_]);
-      if ((c & 0xc0) != 0x80) {
-        broken = true;
-        break;
-      }
-      ++bytesPos_;
-      cp = (cp << 6) | static_cast<char32_t>(c & 0x3f);
+    // A UTF-8 character: its code page 437 byte, '?' when it has none or is
+    // broken; the byte that broke it is the next key.
+    std::string seq(1, static_cast<char>(b));
+    Utf8Char c = decodeUtf8(seq);
+    while (c.state == Utf8Char::State::kTruncated) {
+      if (bytesPos_ == bytes_.size() && !fill(100)) break;
+      seq.push_back(bytes_[bytesPos_]);
+      c = decodeUtf8(seq);
+      if (c.state != Utf8Char::State::kInvalid) ++bytesPos_;
     }
-    int cp437 = broken ? -1 : unicodeToCp437(cp);
+    int cp437 = c.state == Utf8Char::State::kValid ? unicodeToCp437(c.code) : -1;
     return Key::character(cp437 > 0 ? static_cast<uint8_t>(cp437) : static_cast<uint8_t>('?'));
   }
 }

@@ -37,7 +37,6 @@ namespace {
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 250;
 constexpr int kSampleRate = 44100;
-constexpr int kTickMs = 55;  // how often a shared wait looks at the terminal, if it must
 
 // Window title and screenshot names.
 std::string programName() {
@@ -45,38 +44,33 @@ std::string programName() {
   return n.empty() ? "navo" : n;
 }
 
-// The keys of the PC keyboard that SDL names by key code, unmodified and
-// with Shift, Ctrl or Alt (0: the combination gives nothing).
-struct ExtendedKey {
+// The keys of the PC keyboard that SDL names by key code.
+constexpr struct {
   SDL_Keycode sym;
-  uint8_t plain, shift, ctrl, alt;
+  Extended key;
+} kExtended[] = {
+    {SDLK_F1, Extended::kF1},
+    {SDLK_F2, Extended::kF2},
+    {SDLK_F3, Extended::kF3},
+    {SDLK_F4, Extended::kF4},
+    {SDLK_F5, Extended::kF5},
+    {SDLK_F6, Extended::kF6},
+    {SDLK_F7, Extended::kF7},
+    {SDLK_F8, Extended::kF8},
+    {SDLK_F9, Extended::kF9},
+    {SDLK_F10, Extended::kF10},
+    {SDLK_F11, Extended::kF11},
+    {SDLK_HOME, Extended::kHome},
+    {SDLK_UP, Extended::kUp},
+    {SDLK_PAGEUP, Extended::kPageUp},
+    {SDLK_LEFT, Extended::kLeft},
+    {SDLK_RIGHT, Extended::kRight},
+    {SDLK_END, Extended::kEnd},
+    {SDLK_DOWN, Extended::kDown},
+    {SDLK_PAGEDOWN, Extended::kPageDown},
+    {SDLK_INSERT, Extended::kInsert},
+    {SDLK_DELETE, Extended::kDelete},
 };
-// clang-format off
-constexpr ExtendedKey kExtended[] = {
-    // key            plain shift ctrl alt
-    {SDLK_F1,         59,   84,   94,  104},
-    {SDLK_F2,         60,   85,   95,  105},
-    {SDLK_F3,         61,   86,   96,  106},
-    {SDLK_F4,         62,   87,   97,  107},
-    {SDLK_F5,         63,   88,   98,  108},
-    {SDLK_F6,         64,   89,   99,  109},
-    {SDLK_F7,         65,   90,   100, 110},
-    {SDLK_F8,         66,   91,   101, 111},
-    {SDLK_F9,         67,   92,   102, 112},
-    {SDLK_F10,        68,   93,   103, 113},
-    {SDLK_F11,        133,  135,  137, 139},
-    {SDLK_HOME,       71,   71,   119, 151},
-    {SDLK_UP,         72,   72,   141, 152},
-    {SDLK_PAGEUP,     73,   73,   132, 153},
-    {SDLK_LEFT,       75,   75,   115, 155},
-    {SDLK_RIGHT,      77,   77,   116, 157},
-    {SDLK_END,        79,   79,   117, 159},
-    {SDLK_DOWN,       80,   80,   145, 160},
-    {SDLK_PAGEDOWN,   81,   81,   118, 161},
-    {SDLK_INSERT,     82,   82,   146, 162},
-    {SDLK_DELETE,     83,   83,   147, 163},
-};
-// clang-format on
 
 // The keypad with Num Lock off: the navigation keys printed on it.
 SDL_Keycode keypadNavigation(SDL_Keycode sym) {
@@ -113,11 +107,8 @@ Key pcKeyFor(const SDL_Keysym& k) {
   const bool shift = k.mod & KMOD_SHIFT, ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_LALT;
   SDL_Keycode sym = k.sym;
   if (!(k.mod & KMOD_NUM)) sym = keypadNavigation(sym);
-  for (const ExtendedKey& e : kExtended) {
-    if (e.sym != sym) continue;
-    uint8_t s = alt ? e.alt : ctrl ? e.ctrl : shift ? e.shift : e.plain;
-    return s ? Key::extended(s) : Key{};
-  }
+  for (const auto& e : kExtended)
+    if (e.sym == sym) return extendedKey(e.key, shift, ctrl, alt);
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -125,7 +116,7 @@ Key pcKeyFor(const SDL_Keysym& k) {
     case SDLK_ESCAPE:
       return keys::kEsc;
     case SDLK_TAB:
-      return shift ? Key::extended(15) : keys::kTab;
+      return shift ? keys::kShiftTab : keys::kTab;
     case SDLK_BACKSPACE:
       return ctrl ? Key::character(127) : keys::kBackspace;
     default:

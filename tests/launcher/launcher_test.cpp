@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/runservice.h"
 #include "platform/pc.h"
 #include "platform/testing/scripted.h"
 #include "tests/support/golden.h"
@@ -49,6 +50,18 @@ TEST(LauncherName, ExtensionAddedOnlyWhenMissing) {
       {"", ".RUX"},
   };
   for (const auto& c : cases) EXPECT_EQ(launcher::moduleFileName(c.name), c.want) << c.name;
+}
+
+TEST(LauncherName, ModuleFoldersMatchNamesAsTheCurrentFolderDoes) {
+  testing_support::TempDir mods, here;
+  mods.write("perch\xC3\xA9.rux", "x");
+  here.write("citt\xC3\xA0\xC3\xA9.rux", "x");
+  testing_support::InDir in(here.path());
+  // The launcher puts names in capitals: \x90 is É, whose small letter is é.
+  EXPECT_EQ(launcher::findModule("CITT\x85\x90.RUX", {mods.path()}), "citt\xC3\xA0\xC3\xA9.rux");
+  EXPECT_EQ(launcher::findModule("PERCH\x90.RUX", {mods.path()}),
+            mods.path() + "/perch\xC3\xA9.rux");
+  EXPECT_EQ(launcher::findModule("ALTRO.RUX", {mods.path()}), "");
 }
 
 TEST(LauncherName, ModuleFoldersOfTheBinary) {

@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "platform/memfiles.h"
 #include "tests/support/tempdir.h"
@@ -48,6 +50,76 @@ TEST(HostPath, Cp437NamesReachUtf8Files) {
   EXPECT_EQ(pc::hostPath("citt\x85.TXT"), "citt\xC3\xA0.TXT");
   d.write("perch\xC3\xA9.txt", "x");
   EXPECT_EQ(pc::hostPath("PERCH\x90.TXT"), "perch\xC3\xA9.txt");  // É (144) folds to é
+}
+
+TEST(FolderEntry, TheSameRuleInAnyFolder) {
+  TempDir d;
+  d.write("mods/Sample.RUX", "x");
+  d.write("mods/perch\xC3\xA9.rux", "x");
+  d.write("mods/a.rux", "x");
+  d.write("mods/A.RUX", "x");
+  const std::string mods = d.path() + "/mods";
+  struct Case {
+    const char* name;  // UTF-8
+    const char* entry;
+  } cases[] = {
+      {"Sample.RUX", "Sample.RUX"},
+      {"SAMPLE.RUX", "Sample.RUX"},
+      {"PERCH\xC3\x89.RUX", "perch\xC3\xA9.rux"},  // É folds to é, as in any path
+      {"a.rux", "a.rux"},                          // the exact name before the others
+      {"A.rux", ""},                               // two matches: none
+      {"NONE.RUX", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pc::folderEntry(mods, c.name), c.entry) << c.name;
+    EXPECT_EQ(pc::folderEntry(mods + "/", c.name), c.entry) << c.name;
+  }
+  InDir in(mods);
+  EXPECT_EQ(pc::folderEntry("", "sample.rux"), "Sample.RUX");
+}
+
+TEST(ReadFully, ShortOnlyAtTheEnd) {
+  TempDir d;
+  const std::string path = d.write("f", "0123456789");
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  struct Case {
+    uint64_t offset;
+    size_t n;
+    std::string want;
+  } cases[] = {{0, 4, "0123"}, {6, 10, "6789"}, {10, 3, ""}, {20, 3, ""}};
+  for (const auto& c : cases) {
+    char buf[16] = {};
+    EXPECT_EQ(pc::readFully(fd, c.offset, buf, c.n), static_cast<int64_t>(c.want.size()));
+    EXPECT_EQ(std::string(buf, c.want.size()), c.want);
+  }
+  ::close(fd);
+  char buf[4];
+  EXPECT_EQ(pc::readFully(fd, 0, buf, 4), -1);  // closed
+}
+
+TEST(MemoryFiles, FoundOnlyByExactName) {
+  const std::string bytes = "@ 1\r\nUno\r\n";
+  pc::MemoryFiles files;
+  files.add("NAVO.TXT", bytes);
+  EXPECT_EQ(files.open("navo.txt", pc::OpenMode::kRead), nullptr);
+  EXPECT_EQ(files.open("NAVO.TXT", pc::OpenMode::kCreate), nullptr);
+  EXPECT_FALSE(files.rename("NAVO.TXT", "X.TXT"));
+  EXPECT_FALSE(files.remove("navo.txt"));
+  auto f = files.open("NAVO.TXT", pc::OpenMode::kRead);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->size(), static_cast<int64_t>(bytes.size()));
+  EXPECT_FALSE(f->write("x", 1));
+  const struct {
+    uint64_t offset;
+    size_t n;
+    std::string want;
+  } reads[] = {{0, 3, "@ 1"}, {5, 20, "Uno\r\n"}, {10, 4, ""}, {50, 4, ""}};
+  for (const auto& r : reads) {
+    char buf[32] = {};
+    EXPECT_EQ(f->readAt(r.offset, buf, r.n), static_cast<int64_t>(r.want.size())) << r.offset;
+    EXPECT_EQ(std::string(buf, r.want.size()), r.want);
+  }
 }
 
 TEST(Wildcard, DosPatterns) {

@@ -49,6 +49,33 @@ TEST(ScriptedDevice, TheFrameSeenIsTheOneAtTheWait) {
   EXPECT_EQ(dev.frames(), 1);  // nothing changed: no new frame
 }
 
+// A device is told of a scroll before every one, and only then.
+TEST(PcText, TheDeviceSeesEveryRowBeforeItScrollsAway) {
+  struct ScrollDevice : pc::ScriptedDevice {
+    int told = 0;
+    void beforeScroll(const pc::TextScreen&) override { ++told; }
+  };
+  const struct {
+    int row, col;
+    int fillTo;  // 0: a new line
+  } cases[] = {
+      {25, 1, 0}, {24, 1, 0}, {25, 10, 10}, {25, 11, 10}, {25, 9, 10}, {24, 30, 10}, {1, 5, 5},
+  };
+  for (const auto& c : cases) {
+    ScrollDevice dev;
+    pc::Pc m(dev);
+    m.printAt(1, 1, "prima riga");
+    m.locate(c.row, c.col);
+    if (c.fillTo == 0) {
+      m.newLine();
+    } else {
+      m.fillToColumn(c.fillTo);
+    }
+    const bool scrolled = m.screen().rowText(1).substr(0, 10) != "prima riga";
+    EXPECT_EQ(dev.told, scrolled ? 1 : 0) << c.row << "," << c.col << " fill " << c.fillTo;
+  }
+}
+
 TEST(LineInput, EditingKeys) {
   struct Case {
     const char* name;

@@ -167,6 +167,15 @@ TEST(KeyDecoder, Utf8CharactersArriveAsCodePage437) {
       {"\x80\xbf"
        "y",
        {ch('y')}},  // stray continuation bytes
+      // No character: overlong forms, surrogates, code points past 10FFFF.
+      {"\xc1\x81", {}},
+      {"\xe0\x81\x81", {}},
+      {"\xf0\x80\x81\x81", {}},
+      {"\xed\xa0\x80z", {ch('z')}},
+      {"\xf4\x90\x80\x80", {}},
+      {"\xe0\x81"
+       "A",
+       {ch('A')}},  // the byte that broke it is kept
   });
 }
 

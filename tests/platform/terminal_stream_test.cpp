@@ -187,6 +187,29 @@ TEST(StreamKeys, StandardInputBytes) {
   EXPECT_EQ(s.device->nextKey(55), pc::keys::kReturn);
 }
 
+TEST(StreamKeys, BytesThatAreNoCharacterAreQuestionMarks) {
+  const struct {
+    const char* bytes;
+    const char* want;
+  } cases[] = {
+      {"\xc1\x81", "'?' '?' "},                  // overlong "A"
+      {"\xe0\x81\x81", "'?' '?' '?' "},          // overlong too
+      {"\xed\xa0\x80", "'?' '?' '?' "},          // a surrogate
+      {"\xf4\x90\x80\x80", "'?' '?' '?' '?' "},  // past 10FFFF
+      {"\xc3x", "'?' 'x' "},                     // the byte that broke it is a key
+  };
+  for (const auto& c : cases) {
+    PipeStream s(false, c.bytes);
+    std::string got;
+    for (;;) {
+      pc::Key k = s.device->nextKey(-1);
+      if (k == pc::keys::kReturn) break;  // the end of the input
+      got += pc::keyName(k) + " ";
+    }
+    EXPECT_EQ(got, c.want) << c.want;
+  }
+}
+
 TEST(StreamKeys, APromptOnAnEmptyInputEnds) {
   PipeStream s(false);
   std::string name = "unset";

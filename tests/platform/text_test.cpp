@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/run/program.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -35,7 +39,82 @@ TEST(Cp437, Utf8ToCp437) {
                             "b"),
             "a?b");                         // malformed
   EXPECT_EQ(pc::utf8ToCp437("\xC3"), "?");  // cut short
+  // What is no character is '?' byte by byte, never the letter of an
+  // overlong form, a surrogate or a code point past 10FFFF.
+  EXPECT_EQ(pc::utf8ToCp437("\xC1\x81.TXT"), "??.TXT");
+  EXPECT_EQ(pc::utf8ToCp437("\xE0\x81\x81"), "???");
+  EXPECT_EQ(pc::utf8ToCp437("\xF0\x80\x81\x81"), "????");
+  EXPECT_EQ(pc::utf8ToCp437("\xED\xA0\x80"), "???");
+  EXPECT_EQ(pc::utf8ToCp437("\xF4\x90\x80\x80"), "????");
   EXPECT_EQ(pc::cp437ToUtf8("citt\x85"), "citt\xC3\xA0");
+}
+
+TEST(Utf8, OnlyTheShortestFormOfACodePointIsACharacter) {
+  using S = pc::Utf8Char::State;
+  struct Case {
+    std::string bytes;
+    S state;
+    char32_t code;  // when valid
+    int length;
+  } cases[] = {
+      {"A", S::kValid, U'A', 1},
+      {"\x7F", S::kValid, 0x7F, 1},
+      {"\xC2\x80", S::kValid, 0x80, 2},  // the first two-byte character
+      {"\xC3\xA0x", S::kValid, U'\u00E0', 2},
+      {"\xDF\xBF", S::kValid, 0x7FF, 2},
+      {"\xE0\xA0\x80", S::kValid, 0x800, 3},
+      {"\xED\x9F\xBF", S::kValid, 0xD7FF, 3},  // just below the surrogates
+      {"\xEE\x80\x80", S::kValid, 0xE000, 3},  // just above them
+      {"\xEF\xBF\xBF", S::kValid, 0xFFFF, 3},
+      {"\xF0\x90\x80\x80", S::kValid, 0x10000, 4},
+      {"\xF4\x8F\xBF\xBF", S::kValid, 0x10FFFF, 4},
+      // Overlong forms: C0 and C1 never lead, E0 and F0 need a higher second byte.
+      {"\xC0\x80", S::kInvalid, 0, 1},
+      {"\xC1\x81", S::kInvalid, 0, 1},
+      {"\xE0\x81\x81", S::kInvalid, 0, 1},
+      {"\xE0\x9F\xBF", S::kInvalid, 0, 1},
+      {"\xF0\x80\x81\x81", S::kInvalid, 0, 1},
+      {"\xF0\x8F\xBF\xBF", S::kInvalid, 0, 1},
+      // Surrogates, and code points past 10FFFF.
+      {"\xED\xA0\x80", S::kInvalid, 0, 1},
+      {"\xED\xBF\xBF", S::kInvalid, 0, 1},
+      {"\xF4\x90\x80\x80", S::kInvalid, 0, 1},
+      {"\xF5\x80\x80\x80", S::kInvalid, 0, 1},
+      {"\xF7\xBF\xBF\xBF", S::kInvalid, 0, 1},
+      {"\xF8\x88\x80\x80\x80", S::kInvalid, 0, 1},
+      {"\xFF", S::kInvalid, 0, 1},
+      // Stray and missing continuation bytes.
+      {"\x80", S::kInvalid, 0, 1},
+      {"\xBF", S::kInvalid, 0, 1},
+      {"\xC3(", S::kInvalid, 0, 1},
+      {"\xE2\x82(", S::kInvalid, 0, 2},
+      {"\xF0\x9F\x98(", S::kInvalid, 0, 3},
+      {"\xC3", S::kTruncated, 0, 1},
+      {"\xE2\x82", S::kTruncated, 0, 2},
+      {"\xF4\x8F\xBF", S::kTruncated, 0, 3},
+  };
+  for (const auto& c : cases) {
+    pc::Utf8Char got = pc::decodeUtf8(c.bytes);
+    std::string where;
+    for (unsigned char b : c.bytes) where += std::to_string(b) + " ";
+    EXPECT_EQ(got.state, c.state) << where;
+    EXPECT_EQ(got.length, c.length) << where;
+    if (c.state == S::kValid) {
+      EXPECT_EQ(static_cast<uint32_t>(got.code), static_cast<uint32_t>(c.code)) << where;
+    }
+  }
+}
+
+TEST(Utf8, EveryCodePointRoundTrips) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string s;
+    pc::appendUtf8(s, c);
+    pc::Utf8Char got = pc::decodeUtf8(s);
+    ASSERT_EQ(got.state, pc::Utf8Char::State::kValid) << std::hex << static_cast<uint32_t>(c);
+    ASSERT_EQ(static_cast<uint32_t>(got.code), static_cast<uint32_t>(c));
+    ASSERT_EQ(got.length, static_cast<int>(s.size()));
+  }
 }
 
 TEST(Keys, Names) {
@@ -45,6 +124,52 @@ TEST(Keys, Names) {
   EXPECT_EQ(pc::altScanFor('a'), 30);
   EXPECT_EQ(pc::altScanFor('X'), 45);
   EXPECT_EQ(pc::altScanFor('q'), 16);
+}
+
+TEST(Keys, TheScanCodesTheProgramsUse) {
+  using pc::Extended;
+  const struct {
+    pc::Key key;
+    int scan;
+  } cases[] = {
+      {pc::keys::f(1), 59},
+      {pc::keys::f(10), 68},
+      {pc::keys::kHome, 71},
+      {pc::keys::kUp, 72},
+      {pc::keys::kLeft, 75},
+      {pc::keys::kRight, 77},
+      {pc::keys::kDown, 80},
+      {pc::keys::kAltF1, 104},
+      {pc::keys::kAltF2, 105},
+      {pc::keys::kAltF10, 113},
+      {pc::extendedKey(Extended::kF12, false, false, false), 134},
+      {pc::extendedKey(Extended::kF3, true, false, false), 86},    // Shift-F3
+      {pc::extendedKey(Extended::kF3, true, true, false), 96},     // Ctrl wins over Shift
+      {pc::extendedKey(Extended::kF3, false, true, true), 106},    // Alt wins over Ctrl
+      {pc::extendedKey(Extended::kHome, true, false, false), 71},  // Shift moves no cursor key
+      {pc::extendedKey(Extended::kLeft, false, true, false), 115},
+      {pc::keys::kShiftTab, 15},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.key.isExtended()) << c.scan;
+    EXPECT_EQ(c.key.scan, c.scan) << pc::keyName(c.key);
+  }
+}
+
+TEST(Keys, EveryCodeOfTheTableHasOneName) {
+  std::map<int, std::string> names;
+  for (const pc::ExtendedCodes& e : pc::kExtendedKeys) {
+    const std::string name = e.name;
+    const std::pair<int, std::string> forms[] = {{e.plain, name},
+                                                 {e.shift, "Shift-" + name},
+                                                 {e.ctrl, "Ctrl-" + name},
+                                                 {e.alt, "Alt-" + name}};
+    for (const auto& [code, want] : forms) {
+      if (code == e.plain && want != name) continue;  // Shift that changes nothing
+      EXPECT_TRUE(names.emplace(code, want).second) << want << " and " << names[code];
+      EXPECT_EQ(pc::keyName(pc::Key::extended(static_cast<uint8_t>(code))), want);
+    }
+  }
 }
 
 TEST(Options, PlatformOptionsComeFirstThenTheTail) {
@@ -67,6 +192,7 @@ TEST(Options, PlatformOptionsComeFirstThenTheTail) {
       {{"navo", "--", "--window"}, "--window", pc::Options::Display::kAuto, "vga", false},
       {{"navo", "  x"}, "  x", pc::Options::Display::kAuto, "vga", false},
       {{"navo", "citt\xC3\xA0"}, "citt\x85", pc::Options::Display::kAuto, "vga", false},
+      {{"navo", "\xC1\x81"}, "??", pc::Options::Display::kAuto, "vga", false},  // overlong "A"
       {{"navo", "--adapter=s3"}, "", pc::Options::Display::kAuto, "s3", true},
       {{"navo", "--bogus"}, "", pc::Options::Display::kAuto, "vga", true},
   };

@@ -1,7 +1,6 @@
 #include "tests/viewer/fixture.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include "cards/cardfile.h"
@@ -40,11 +39,9 @@ CardFiles buildCardFiles(const std::vector<CardSpec>& cards) {
 int64_t MemoryFile::readAt(uint64_t offset, void* buf, size_t n) {
   ++reads_;
   if (failFrom_ >= 0 && offset + n > static_cast<uint64_t>(failFrom_)) return -1;
-  if (offset >= bytes_.size()) return 0;
-  size_t got = std::min(n, bytes_.size() - static_cast<size_t>(offset));
-  std::memcpy(buf, bytes_.data() + offset, got);
-  bytesRead_ += got;
-  return static_cast<int64_t>(got);
+  int64_t got = file_.readAt(offset, buf, n);
+  if (got > 0) bytesRead_ += static_cast<uint64_t>(got);
+  return got;
 }
 
 int64_t SparseFile::readAt(uint64_t offset, void* buf, size_t n) {
@@ -62,9 +59,17 @@ int64_t SparseFile::readAt(uint64_t offset, void* buf, size_t n) {
 
 std::unique_ptr<pc::File> MemoryFiles::open(std::string_view name, pc::OpenMode mode) {
   opened.emplace_back(name);
+  return pc::MemoryFiles::open(name, mode);
+}
+
+std::optional<std::string_view> MemoryFiles::bytesOf(std::string_view name) {
   auto it = files.find(std::string(name));
-  if (mode != pc::OpenMode::kRead || it == files.end()) return nullptr;
-  return std::make_unique<MemoryFile>(it->second);
+  if (it == files.end()) return std::nullopt;
+  return it->second;
+}
+
+std::unique_ptr<pc::File> MemoryFiles::reader(std::string_view bytes) {
+  return std::make_unique<MemoryFile>(std::string(bytes));
 }
 
 }  // namespace viewer_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/memfiles.h"
 #include "platform/pc.h"
 #include "platform/testing/scripted.h"
 
@@ -30,20 +31,24 @@ std::string indexRecord(double start, int16_t length);
 // "@ n" before each card, "@" at the end; records 1 to the highest number.
 CardFiles buildCardFiles(const std::vector<CardSpec>& cards);
 
-// A read-only file over bytes; readAt fails with -1 from `failFrom` on.
+// The platform's memory file over bytes of its own, counting what is read;
+// readAt fails with -1 from `failFrom` on.
 class MemoryFile : public pc::File {
  public:
   explicit MemoryFile(std::string bytes, int64_t failFrom = -1)
-      : bytes_(std::move(bytes)), failFrom_(failFrom) {}
-  int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
+      : bytes_(std::move(bytes)), file_(bytes_), failFrom_(failFrom) {}
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  int64_t size() override { return file_.size(); }
   int64_t readAt(uint64_t offset, void* buf, size_t n) override;
-  bool write(const void*, size_t) override { return false; }
-  bool close() override { return true; }
+  bool write(const void* buf, size_t n) override { return file_.write(buf, n); }
+  bool close() override { return file_.close(); }
   uint64_t bytesRead() const { return bytesRead_; }
   int reads() const { return reads_; }
 
  private:
   std::string bytes_;
+  pc::MemoryFile file_;  // over bytes_
   int64_t failFrom_;
   uint64_t bytesRead_ = 0;
   int reads_ = 0;
@@ -64,17 +69,18 @@ class SparseFile : public pc::File {
   std::string content_;
 };
 
-// Files by exact name; open() hands out fresh readers of the bytes.
-class MemoryFiles : public pc::Files {
+// The platform's memory files over a map a test may change between runs:
+// every open hands out a reader of its own copy, and is recorded.
+class MemoryFiles : public pc::MemoryFiles {
  public:
   std::map<std::string, std::string> files;
   std::vector<std::string> opened;  // names asked for, in order
 
   std::unique_ptr<pc::File> open(std::string_view name, pc::OpenMode mode) override;
-  bool rename(std::string_view, std::string_view) override { return false; }
-  bool remove(std::string_view) override { return false; }
-  bool list(std::string_view, std::vector<pc::DirEntry>&) override { return false; }
-  int64_t freeBytes() override { return -1; }
+
+ protected:
+  std::optional<std::string_view> bytesOf(std::string_view name) override;
+  std::unique_ptr<pc::File> reader(std::string_view bytes) override;
 };
 
 // A Pc over the scripted device with memory files.

@@ -179,6 +179,24 @@ TEST(NavoRender, Goldens) {
   }
 }
 
+// Whatever follows a "/", the card is drawn as wide as it is measured: the
+// frame closes one blank after the line.
+TEST(NavoRender, EveryCodeIsDrawnAsItIsMeasured) {
+  for (int c = 32; c < 256; ++c) {
+    const std::string line = std::string("x/") + static_cast<char>(c) + "y";
+    const viewer::MarkupCode* code = viewer::markupCode(static_cast<char>(c));
+    std::string shown = "x";
+    if (code && !code->setsColour) shown += static_cast<char>(code->value);
+    shown += "y";
+    ASSERT_EQ(viewer::visibleWidth(line), static_cast<int>(shown.size())) << c;
+    pc::TextScreen s = screenOfCard({"T", line});
+    const std::string row = s.rowText(11);
+    const size_t at = row.find('x');
+    ASSERT_NE(at, std::string::npos) << c;
+    EXPECT_EQ(row.substr(at, shown.size() + 2), shown + " \xBA") << c;
+  }
+}
+
 class NavoNavigation : public ::testing::Test {
  protected:
   void SetUp() override {
