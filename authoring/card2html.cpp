@@ -308,10 +308,8 @@ bool isCardPageName(std::string_view name) {
   return true;
 }
 
-}  // namespace
-
-int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
-                 std::ostream& err) {
+int publish(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+            std::ostream& err) {
   std::vector<std::string> words;
   bool optionsEnded = false;
   for (const std::string& a : args) {
@@ -371,6 +369,13 @@ int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::os
   }
   out << "card2html: " << site.size() << " file in " << dir.string() << "\n";
   return cardsLeftOut ? 1 : 0;
+}
+
+}  // namespace
+
+int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+                 std::ostream& err) {
+  return withMemoryGuard("card2html", err, [&] { return publish(args, files, out, err); });
 }
 
 }  // namespace authoring

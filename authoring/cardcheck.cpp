@@ -60,6 +60,12 @@ std::string quoted(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
+// " (in tutto 12 righe)" after the message of a finding that stands for 12.
+std::string inAll(int64_t count, const char* what) {
+  return count > 1 ? " (in tutto" + pc::numberText(static_cast<long>(count)) + " " + what + ")"
+                   : "";
+}
+
 // The record of card n in index bytes; beyond the end, zeros.
 cards::IndexRecord recordOf(std::string_view index, int n) {
   MemoryFile f(index);
@@ -73,6 +79,7 @@ class Checker {
   Checker(const Hypertext& h, const CheckOptions& o) : h_(h), options_(o) {}
 
   std::vector<Finding> run() {
+    checkText();
     checkIndex();
     checkScan();
     checkCards();
@@ -104,6 +111,15 @@ class Checker {
   // The index against what the indexer would write for this text now.
   void checkIndex() {
     if (!h_.indexPresent) return;
+    if (h_.indexCut) {
+      // Not what the indexer writes; its records are not worth comparing.
+      add(0, 0, "index-too-large",
+          "il file indice ha" + pc::numberText(static_cast<long>(h_.indexSize)) +
+              " byte, pi\x97 dei 12000 di un indice di 2000 schede: ricostruiscilo con "
+              "l'indicizzatore")
+          .aboutIndex = true;
+      return;
+    }
     if (h_.index.size() % cards::kIndexRecordSize != 0)
       add(0, 0, "index-size",
           "il file indice ha" + pc::numberText(static_cast<long>(h_.index.size())) +
@@ -132,47 +148,60 @@ class Checker {
     }
   }
 
+  void checkText() {
+    if (h_.textCut)
+      add(0, 0, "text-too-large",
+          "il file ha" + pc::numberText(static_cast<long>(h_.textSize)) +
+              " byte: i visori non leggono oltre il byte 16809983 (una scheda inizia entro il "
+              "16777216 ed \x8a lunga al massimo 32767), il resto non \x8a controllato");
+  }
+
   // What the scan of the text tells: marker numbers, repeated cards, lines.
   void checkScan() {
-    for (const auto& [number, line] : h_.scan.outOfRange)
-      add(0, 0, "marker-range",
-          "scheda" + pc::numberText(number) +
-              ": i numeri delle schede vanno da 1 a 2000, la scheda \x8a ignorata")
-          .fileLine = line;
-    std::map<long, const cards::ScannedCard*> seen;
-    for (const cards::ScannedCard& c : h_.scan.cards) {
-      if (auto it = seen.find(c.number); it != seen.end())
-        add(static_cast<int>(c.number), 0, "duplicate",
-            "il numero compare di nuovo alla riga" + pc::numberText(c.markerLine) +
-                " del file: vale la scheda scritta per ultima")
-            .fileLine = it->second->markerLine;
-      seen[c.number] = &c;
-      if (c.length > cards::kLongestCard)
-        add(static_cast<int>(c.number), 0, "card-too-long",
-            "la scheda ha" + pc::numberText(static_cast<long>(c.length)) +
-                " byte, al massimo 32767: il resto non \x8a letto")
-            .fileLine = c.markerLine;
+    const TextScan& scan = h_.scan;
+    if (scan.outOfRangeCount > 0) {
+      Finding& f = add(0, 0, "marker-range",
+                       "scheda" + pc::numberText(scan.outOfRange) +
+                           ": i numeri delle schede vanno da 1 a 2000, la scheda \x8a ignorata" +
+                           inAll(scan.outOfRangeCount, "righe"));
+      f.fileLine = scan.outOfRangeLine;
+      f.count = scan.outOfRangeCount;
     }
-    for (const cards::LineFlaw& flaw : h_.scan.flaws) {
-      if (!flaw.inCard) continue;  // lines of no card are never shown
-      // The card whose marker line comes last before the flawed line (the
-      // scan gives cards in the order of the text).
-      auto after = std::upper_bound(
-          h_.scan.cards.begin(), h_.scan.cards.end(), flaw.line,
-          [](int64_t line, const cards::ScannedCard& c) { return line <= c.markerLine; });
-      if (after == h_.scan.cards.begin()) continue;
-      const cards::ScannedCard* owner = &*std::prev(after);
-      const int card = static_cast<int>(owner->number);
-      const int line = static_cast<int>(flaw.line - owner->markerLine);
-      auto put = [&](std::string kind, std::string message) {
-        add(card, line, std::move(kind), std::move(message)).fileLine = flaw.line;
+    for (const cards::ScannedCard& c : scan.cards) {
+      const int n = static_cast<int>(c.number);
+      if (auto it = scan.again.find(n); it != scan.again.end()) {
+        Finding& f = add(n, 0, "duplicate",
+                         "il numero compare di nuovo alla riga" + pc::numberText(it->second.line) +
+                             " del file" + inAll(it->second.count, "volte") +
+                             ": vale la scheda scritta per ultima");
+        f.fileLine = c.markerLine;
+        f.count = it->second.count;
+      }
+      // The card of the number that the index keeps is the one read.
+      const cards::ScannedCard& kept = h_.cards.at(n);
+      if (kept.length > cards::kLongestCard)
+        add(n, 0, "card-too-long",
+            "la scheda ha" + pc::numberText(static_cast<long>(kept.length)) +
+                " byte, al massimo 32767: il resto non \x8a letto")
+            .fileLine = kept.markerLine;
+    }
+    for (const TextScan::Flaw& flaw : scan.flaws) {
+      auto put = [&](std::string kind, std::string message, const char* what) {
+        Finding& f = add(flaw.card, flaw.line, std::move(kind),
+                         std::move(message) + inAll(flaw.count, what));
+        f.fileLine = flaw.first.line;
+        f.count = flaw.count;
       };
-      if (flaw.bareLf)
-        put("bare-lf", "la riga finisce con LF senza CR: il visore ne perde l'ultimo carattere");
-      if (flaw.tooLong)
-        put("too-long", "la riga ha" + pc::numberText(static_cast<long>(flaw.length)) +
-                            " caratteri, al massimo 255");
-      if (flaw.noEnd) put("no-line-end", "l'ultima riga non ha fine riga: il visore non la legge");
+      if (flaw.first.bareLf)
+        put("bare-lf", "la riga finisce con LF senza CR: il visore ne perde l'ultimo carattere",
+            "righe");
+      if (flaw.first.tooLong)
+        put("too-long",
+            "la riga ha" + pc::numberText(static_cast<long>(flaw.first.length)) +
+                " caratteri, al massimo 255",
+            "righe");
+      if (flaw.first.noEnd)
+        put("no-line-end", "l'ultima riga non ha fine riga: il visore non la legge", "righe");
     }
   }
 
@@ -218,6 +247,13 @@ class Checker {
 
     const int shown = card.shownLines;
     int lastColour = 0;
+    // Each unknown code once, at its first line, with how often the card has it.
+    struct Unknown {
+      char code;
+      int line;
+      int64_t count;
+    };
+    std::vector<Unknown> unknown;
     for (int i = 1; i <= shown; ++i) {
       const std::string& line = lines[static_cast<size_t>(i - 1)];
       if (isLinkLine(line))
@@ -226,11 +262,20 @@ class Checker {
       for (const Code& c : codesOf(line)) {
         if (isColourCode(c.code)) lastColour = i;
         if (isCode(c.code)) continue;
-        std::string shownAs = c.code ? quoted(std::string("/") + c.code) : "\"/\" a fine riga";
-        add(n, i, "bad-code",
-            "codice di formato " + shownAs +
-                " sconosciuto: non mostra nulla (una barra si scrive \"//\")");
+        auto same = std::find_if(unknown.begin(), unknown.end(),
+                                 [&](const Unknown& u) { return u.code == c.code; });
+        if (same == unknown.end())
+          unknown.push_back({c.code, i, 1});
+        else
+          ++same->count;
       }
+    }
+    for (const Unknown& u : unknown) {
+      std::string shownAs = u.code ? quoted(std::string("/") + u.code) : "\"/\" a fine riga";
+      add(n, u.line, "bad-code",
+          "codice di formato " + shownAs + " sconosciuto: non mostra nulla" +
+              inAll(u.count, "volte") + " (una barra si scrive \"//\")")
+          .count = u.count;
     }
     if (uint8_t colour = renderer.colourAtEnd(); colour != pc::attr::kNormal)
       add(n, lastColour, "colour-left",
@@ -377,13 +422,16 @@ std::string formatJson(const Hypertext& h, const std::vector<Finding>& findings)
            ",\"message\":" + jsonString(pc::cp437ToUtf8(f.message));
     if (f.kind == "link-missing" || f.kind == "link-invalid")
       out += ",\"target\":" + to_string(f.target);
+    if (f.count > 1) out += ",\"count\":" + to_string(f.count);
     out += "}";
   }
   return out + (findings.empty() ? "]\n" : "\n]\n");
 }
 
-int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
-                 std::ostream& err) {
+namespace {
+
+int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+          std::ostream& err) {
   CheckOptions options;
   bool json = false;
   std::vector<std::string> names;
@@ -424,6 +472,13 @@ int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::os
   std::vector<Finding> findings = checkHypertext(h, options);
   out << (json ? formatJson(h, findings) : formatPlain(h, findings));
   return findings.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+                 std::ostream& err) {
+  return withMemoryGuard("cardcheck", err, [&] { return check(args, files, out, err); });
 }
 
 }  // namespace authoring

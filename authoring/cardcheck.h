@@ -6,6 +6,7 @@
 // index that no longer matches the text.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ struct Finding {
   std::string kind;         // a fixed English name, for tools: "link-missing", ...
   std::string message;      // Italian, CP437
   int target = 0;           // the card a link leads to (link findings)
+  // A finding that repeats (a flawed line, an unknown code, a number written
+  // again) is listed once per card, at its first place, with how many it
+  // stands for; the message says it too.
+  int64_t count = 1;
 };
 
 struct CheckOptions {

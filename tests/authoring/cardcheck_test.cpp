@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "cards/cardfile.h"
 #include "cards/scan.h"
+#include "tests/authoring/outside_files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -305,6 +308,136 @@ TEST(Cardcheck, TheProgramItself) {
   EXPECT_EQ(status(bin + " " + shipped("NAVO")), 0);
   EXPECT_EQ(status(bin + " --verbose " + dir.path() + "/ROTTA"), 1);
   EXPECT_EQ(status(bin + " " + dir.path() + "/NESSUNO"), 2);
+}
+
+bool has(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
+
+// kind, card, line, line of the file, count.
+using Counted = std::tuple<std::string, int, int, int64_t, int64_t>;
+std::vector<Counted> counted(const std::vector<Finding>& findings) {
+  std::vector<Counted> out;
+  for (const Finding& f : findings) out.emplace_back(f.kind, f.card, f.line, f.fileLine, f.count);
+  return out;
+}
+
+TEST(Cardcheck, ARepeatedFindingOncePerCardWithItsCount) {
+  auto times = [](std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string source;  // with "\v" for LF alone, without the closing marker
+    std::vector<Counted> want;
+  };
+  const std::vector<Case> cases = {
+      {"100000 link lines ended by LF alone",
+       "@ 1\nUno\n:R=1\n" + times("::\v", 100000),
+       {{"card-too-long", 1, 0, 1, 1},
+        {"bare-lf", 1, 3, 4, 100000},
+        {"too-many-lines", 1, 36, 37, 1}}},
+      {"three lines too long",
+       "@ 1\nUno\n:R=1\n" + times(":" + std::string(300, ' ') + "\n", 3),
+       {{"too-long", 1, 3, 4, 3}}},
+      {"an unknown code three times, another once",
+       "@ 1\nUno /x /x\n/q /x\n:R=1\n",
+       {{"bad-code", 1, 1, 2, 3}, {"bad-code", 1, 2, 3, 1}}},
+      {"three numbers beyond 1 to 2000",
+       "@ 1\nUno\n:R=1\n@ 2001\n@ 3000\n@ -4\n",
+       {{"marker-range", 0, 0, 4, 3}}},
+      {"a number written three times",
+       "@ 1\nvecchia\n@ 1\nancora\n@ 1\nUno\n:R=1\n",
+       {{"duplicate", 1, 0, 1, 2}}},
+      {"the cards of one number count together",
+       "@ 1\nx\v:R=1\n@ 1\nUno\v:R=1\n",
+       {{"duplicate", 1, 0, 1, 1}, {"bare-lf", 1, 1, 2, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(counted(authoring::checkHypertext(fresh(crlf(c.source + "@\n")))), c.want);
+  }
+  // The count is said in both forms.
+  auto h = fresh(crlf("@ 1\nvecchia\n@ 1\nancora\n@ 1\nUno\n:R=1\n@\n"));
+  auto found = authoring::checkHypertext(h);
+  EXPECT_EQ(authoring::formatPlain(h, found),
+            "T.TXT:1: scheda 1: il numero compare di nuovo alla riga 3 del file (in tutto 2 "
+            "volte): vale la scheda scritta per ultima\n");
+  EXPECT_TRUE(has(authoring::formatJson(h, found), ",\"count\":2}"));
+}
+
+// Files larger than anything a viewer reads are read only as far as that:
+// a sparse index of 64 GiB, a text of 64 GiB. The text's bound is the last
+// byte an index can send a viewer to: a card starting at 16777216 and 32767
+// bytes long.
+TEST(Cardcheck, OutsideFilesAreReadOnlyAsFarAsTheViewersReach) {
+  constexpr uint64_t k64GiB = uint64_t{64} << 30;
+  const std::string sound = crlf("@ 1\nUno\n:R=1\n@\n");
+  const auto bound = static_cast<uint64_t>(authoring::kLongestText);
+  EXPECT_EQ(bound, 16809983u);
+  struct Case {
+    const char* name;
+    outside::LargeSpec text;
+    std::optional<outside::LargeSpec> index;
+    std::vector<Where> want;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a sparse index of 64 GiB",
+       {sound, sound.size()},
+       outside::LargeSpec{"", k64GiB},
+       {{"index-too-large", 0, 0}},
+       "il file indice ha 68719476736 byte"},
+      {"a text of 64 GiB",
+       {sound, k64GiB, 'x'},
+       {},
+       {{"text-too-large", 0, 0}},
+       "il file ha 68719476736 byte"},
+      {"a text as long as the bound", {sound, bound, 'x'}, {}, {}, nullptr},
+      {"one byte more", {sound, bound + 1, 'x'}, {}, {{"text-too-large", 0, 0}}, nullptr},
+      {"64 GiB after a Ctrl-Z", {sound + "\x1A", k64GiB, 'x'}, {}, {}, nullptr},
+      // Not a line without its end, nor one too long: the rest is not read.
+      {"a line cut at the bound",
+       {crlf("@ 1\nUno\n:R=1\n"), k64GiB, 'x'},
+       {},
+       {{"text-too-large", 0, 0}},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    outside::LargeFiles files;
+    outside::LargeSpec& text = files.add("X.TXT", c.text);
+    outside::LargeSpec* index = c.index ? &files.add("X.IND", *c.index) : nullptr;
+    std::ostringstream out, err;
+    const int status = authoring::runCardcheck({"--format=json", "X"}, files, out, err);
+    EXPECT_EQ(status, c.want.empty() ? 0 : 1) << err.str();
+    authoring::Hypertext h;
+    std::string error;
+    if (!authoring::loadHypertext(files, "X", h, error)) {
+      ADD_FAILURE() << error;
+      continue;
+    }
+    auto found = authoring::checkHypertext(h);
+    EXPECT_EQ(where(found), c.want);
+    if (c.says) {
+      EXPECT_TRUE(has(authoring::formatPlain(h, found), c.says));
+    }
+    EXPECT_LE(text.furthest, bound + 1);
+    if (index) {
+      EXPECT_LE(index->furthest, uint64_t{authoring::kLongestIndex} + 1);
+    }
+  }
+}
+
+// An allocation that fails while the files are read is one line and status 2.
+TEST(Cardcheck, NoMemoryIsOneLine) {
+  outside::NoMemoryFiles files;
+  std::ostringstream out, err;
+  EXPECT_EQ(authoring::runCardcheck({"X"}, files, out, err), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "cardcheck: memoria insufficiente\n");
 }
 
 }  // namespace
