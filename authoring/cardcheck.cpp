@@ -132,6 +132,12 @@ class Checker {
       cards::IndexRecord was = recordOf(h_.index, static_cast<int>(n));
       cards::IndexRecord now = recordOf(h_.freshIndex, static_cast<int>(n));
       if (was.startOffset() == now.startOffset() && was.length == now.length) continue;
+      if (std::string damage = damageOf(was); !damage.empty()) {
+        add(static_cast<int>(n), 0, "index-damaged",
+            "record dell'indice danneggiato (" + damage + "): ricostruiscilo con l'indicizzatore")
+            .aboutIndex = true;
+        continue;
+      }
       std::string what;
       if (now.startOffset() == 0)
         what = "l'indice ha una scheda che il testo non ha pi\x97";
@@ -146,6 +152,30 @@ class Checker {
           "indice non aggiornato (" + what + "): ricostruiscilo con l'indicizzatore")
           .aboutIndex = true;
     }
+  }
+
+  // What is wrong with a record no indexer writes, empty for one it could:
+  // a start of 0 (no card) or a whole offset 1 to 16777216, a length of 0 to
+  // 32767. Anything else the stored real can hold (negative, a fraction, up
+  // to 3.4e38) is told by its bytes, never as a number it would wrap to.
+  static std::string damageOf(const cards::IndexRecord& r) {
+    static const char digits[] = "0123456789ABCDEF";
+    auto bytes = [](const uint8_t* b, int n) {
+      std::string s;
+      for (int i = 0; i < n; ++i) {
+        if (i) s += ' ';
+        s += {digits[b[i] >> 4], digits[b[i] & 15]};
+      }
+      return s;
+    };
+    uint8_t six[cards::kIndexRecordSize];
+    r.toBytes(six);
+    const double start = r.startOffset();
+    if (start != 0 && !(start >= 1 && start <= static_cast<double>(cards::kLastExactStart) &&
+                        start == std::floor(start)))
+      return "l'inizio, byte " + bytes(six, 4) + ", non \x8a una posizione da 1 a 16777216";
+    if (r.length < 0) return "la lunghezza, byte " + bytes(six + 4, 2) + ", \x8a negativa";
+    return {};
   }
 
   void checkText() {

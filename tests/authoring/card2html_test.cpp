@@ -189,11 +189,11 @@ namespace {
 TEST(Authoring, RandomTextsStayWithinBounds) {
   const std::string alphabet = "@@::/IHNABSD/xF1=R=9 0\r\n\n\n<>&\"'\x1A\x82\xDB";
   const std::set<std::string> kinds = {
-      "no-card-1",   "link-missing",    "link-invalid",  "unreachable",    "too-many-shown",
-      "hidden-line", "link-shown",      "too-wide",      "too-many-lines", "bare-lf",
-      "too-long",    "no-line-end",     "stale-index",   "index-size",     "bad-code",
-      "colour-left", "comment",         "marker-range",  "duplicate",      "card-too-long",
-      "unreadable",  "index-too-large", "text-too-large"};
+      "no-card-1",   "link-missing",  "link-invalid",    "unreachable",    "too-many-shown",
+      "hidden-line", "link-shown",    "too-wide",        "too-many-lines", "bare-lf",
+      "too-long",    "no-line-end",   "stale-index",     "index-size",     "bad-code",
+      "colour-left", "comment",       "marker-range",    "duplicate",      "card-too-long",
+      "unreadable",  "index-damaged", "index-too-large", "text-too-large"};
   std::mt19937 random(12345);
   const std::regex tags("<span class=\"f[0-9]+ b[0-9]+\">|</span>");
   std::set<std::string> seen;  // the rounds must reach into the checks, not stop early

@@ -431,6 +431,45 @@ TEST(Cardcheck, OutsideFilesAreReadOnlyAsFarAsTheViewersReach) {
   }
 }
 
+// Starts the stored real can hold but no index has are damage, told by the
+// record's bytes: FF FF FF FF was printed as "inizia a-9223372036854775808".
+TEST(Cardcheck, DamagedIndexRecords) {
+  const std::string text = crlf("@ 1\nUno\n:R=1\n@\n");  // card 1: start 5, 11 bytes
+  struct Case {
+    const char* name;
+    std::string record;
+    const char* kind;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"all bits set", std::string("\xFF\xFF\xFF\xFF\x0B\x00", 6), "index-damaged",
+       "l'inizio, byte FF FF FF FF, non \x8a una posizione da 1 a 16777216"},
+      {"negative, -5", std::string("\x00\x00\xA0\x83\x0B\x00", 6), "index-damaged",
+       "byte 00 00 A0 83"},
+      {"a fraction, 5.5", std::string("\x00\x00\x30\x83\x0B\x00", 6), "index-damaged",
+       "byte 00 00 30 83"},
+      {"below 1, 0.5", std::string("\x00\x00\x00\x80\x0B\x00", 6), "index-damaged",
+       "byte 00 00 00 80"},
+      {"past the last exact offset, 2^25", std::string("\x00\x00\x00\x9A\x0B\x00", 6),
+       "index-damaged", "byte 00 00 00 9A"},
+      {"a negative length", std::string("\x00\x00\x20\x83\xFF\xFF", 6), "index-damaged",
+       "la lunghezza, byte FF FF, \x8a negativa"},
+      {"16777216, the last exact offset", std::string("\x00\x00\x00\x99\x0B\x00", 6), "stale-index",
+       "inizia a 16777216 ed \x8a lunga 11,"},
+      {"a whole offset elsewhere", std::string("\x00\x00\x50\x85\x07\x00", 6), "stale-index",
+       "inizia a 26 ed \x8a lunga 7,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto h = authoring::makeHypertext("T.TXT", "T.IND", text, c.record, true);
+    auto found = authoring::checkHypertext(h);
+    EXPECT_EQ(where(found), (std::vector<Where>{{c.kind, 1, 0}}));
+    if (found.size() == 1) {
+      EXPECT_TRUE(has(found[0].message, c.says)) << found[0].message;
+    }
+  }
+}
+
 // An allocation that fails while the files are read is one line and status 2.
 TEST(Cardcheck, NoMemoryIsOneLine) {
   outside::NoMemoryFiles files;
