@@ -25,11 +25,12 @@ bool isLinkLine(std::string_view line) {
 }
 
 // A "/" and the character after it, as the viewer reads them when it draws a
-// line: the scan goes on after the second character. `code` is 0 for a "/"
-// that ends the line.
+// line: the scan goes on after the second character. `end` for a "/" that
+// ends the line.
 struct Code {
   size_t at;
   char code;
+  bool end;
 };
 std::vector<Code> codesOf(std::string_view line) {
   std::vector<Code> codes;
@@ -38,13 +39,14 @@ std::vector<Code> codesOf(std::string_view line) {
       ++i;
       continue;
     }
-    codes.push_back({i, i + 1 < line.size() ? line[i + 1] : '\0'});
+    const bool end = i + 1 == line.size();
+    codes.push_back({i, end ? '\0' : line[i + 1], end});
     i += 2;
   }
   return codes;
 }
-bool isCode(char c) {
-  return std::string_view("IHNABSD/").find(c) != std::string_view::npos && c;
+bool isCode(const Code& c) {
+  return !c.end && std::string_view("IHNABSD/").find(c.code) != std::string_view::npos;
 }
 bool isColourCode(char c) {
   return c == 'I' || c == 'H' || c == 'N';
@@ -279,7 +281,7 @@ class Checker {
     int lastColour = 0;
     // Each unknown code once, at its first line, with how often the card has it.
     struct Unknown {
-      char code;
+      Code code;
       int line;
       int64_t count;
     };
@@ -291,17 +293,19 @@ class Checker {
             "la riga di collegamento \x8a mostrata come testo: righe da mostrare la seguono");
       for (const Code& c : codesOf(line)) {
         if (isColourCode(c.code)) lastColour = i;
-        if (isCode(c.code)) continue;
-        auto same = std::find_if(unknown.begin(), unknown.end(),
-                                 [&](const Unknown& u) { return u.code == c.code; });
+        if (isCode(c)) continue;
+        auto same = std::find_if(unknown.begin(), unknown.end(), [&](const Unknown& u) {
+          return u.code.code == c.code && u.code.end == c.end;
+        });
         if (same == unknown.end())
-          unknown.push_back({c.code, i, 1});
+          unknown.push_back({c, i, 1});
         else
           ++same->count;
       }
     }
     for (const Unknown& u : unknown) {
-      std::string shownAs = u.code ? quoted(std::string("/") + u.code) : "\"/\" a fine riga";
+      std::string shownAs =
+          u.code.end ? "\"/\" a fine riga" : quoted(std::string("/") + u.code.code);
       add(n, u.line, "bad-code",
           "codice di formato " + shownAs + " sconosciuto: non mostra nulla" +
               inAll(u.count, "volte") + " (una barra si scrive \"//\")")
@@ -373,6 +377,21 @@ class Checker {
   std::map<int, std::vector<int>> links_;
 };
 
+// CP437 as UTF-8 for JSON: control bytes stay the characters they are, for
+// jsonString to escape, NUL included; the rest as their glyphs.
+std::string jsonText(std::string_view cp437) {
+  std::string out;
+  for (char ch : cp437) {
+    auto b = static_cast<uint8_t>(ch);
+    if (b < 0x80)
+      out += ch;
+    else
+      pc::appendUtf8(out, pc::cp437ToUnicode(b));
+  }
+  return out;
+}
+
+// A JSON string of UTF-8 text; the controls, DEL among them, escaped.
 std::string jsonString(std::string_view utf8) {
   std::string out = "\"";
   for (char ch : utf8) {
@@ -380,7 +399,7 @@ std::string jsonString(std::string_view utf8) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += ch;
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c == 0x7F) {
       static const char hex[] = "0123456789abcdef";
       out += "\\u00";
       out += hex[c >> 4];
@@ -426,7 +445,8 @@ std::vector<Finding> checkHypertext(const Hypertext& h, const CheckOptions& opti
 std::string formatPlain(const Hypertext& h, const std::vector<Finding>& findings) {
   std::string out;
   for (const Finding& f : findings) {
-    std::string line = fileOf(h, f);
+    out += escapedText(fileOf(h, f));
+    std::string line;
     if (f.fileLine > 0) line += ":" + to_string(f.fileLine);
     line += ": ";
     if (f.card > 0) {
@@ -434,7 +454,7 @@ std::string formatPlain(const Hypertext& h, const std::vector<Finding>& findings
       if (f.line > 0) line += ", riga" + pc::numberText(f.line);
       line += ": ";
     }
-    out += pc::cp437ToUtf8(line + f.message) + "\n";
+    out += glyphText(line + f.message) + "\n";
   }
   return out;
 }
@@ -445,11 +465,10 @@ std::string formatJson(const Hypertext& h, const std::vector<Finding>& findings)
     const Finding& f = findings[i];
     auto number = [](long v) { return v > 0 ? to_string(v) : std::string("null"); };
     out += i ? ",\n" : "\n";
-    out += "{\"file\":" + jsonString(pc::cp437ToUtf8(fileOf(h, f))) +
-           ",\"card\":" + number(f.card) + ",\"line\":" + number(f.line) +
+    out += "{\"file\":" + jsonString(jsonText(fileOf(h, f))) + ",\"card\":" + number(f.card) +
+           ",\"line\":" + number(f.line) +
            ",\"fileLine\":" + number(static_cast<long>(f.fileLine)) +
-           ",\"kind\":" + jsonString(f.kind) +
-           ",\"message\":" + jsonString(pc::cp437ToUtf8(f.message));
+           ",\"kind\":" + jsonString(f.kind) + ",\"message\":" + jsonString(jsonText(f.message));
     if (f.kind == "link-missing" || f.kind == "link-invalid")
       out += ",\"target\":" + to_string(f.target);
     if (f.count > 1) out += ",\"count\":" + to_string(f.count);
@@ -484,7 +503,8 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
       out << pc::versionLine("cardcheck");
       return 0;
     } else {
-      err << "cardcheck: unknown option '" << a << "'\nTry 'cardcheck --help'.\n";
+      err << "cardcheck: unknown option '" << escapedText(pc::utf8ToCp437(a))
+          << "'\nTry 'cardcheck --help'.\n";
       return 2;
     }
   }
@@ -496,7 +516,7 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
   Hypertext h;
   std::string error;
   if (!loadHypertext(files, pc::utf8ToCp437(names[0]), h, error)) {
-    err << "cardcheck: " << pc::cp437ToUtf8(error) << "\n";
+    err << "cardcheck: " << escapedText(error) << "\n";
     return 2;
   }
   std::vector<Finding> findings = checkHypertext(h, options);

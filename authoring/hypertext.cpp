@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cards/cardfile.h"
+#include "platform/cp437.h"
 
 namespace authoring {
 
@@ -112,6 +113,11 @@ Hypertext build(std::string textName, std::string indexName, std::string text, s
   return h;
 }
 
+void appendHex(std::string& out, uint8_t b) {
+  static const char digits[] = "0123456789ABCDEF";
+  out += {'\\', 'x', digits[b >> 4], digits[b & 15]};
+}
+
 }  // namespace
 
 Hypertext makeHypertext(std::string textName, std::string indexName, std::string text,
@@ -171,6 +177,36 @@ std::vector<int> cardNumbers(const Hypertext& h) {
     if (cards::readIndexRecord(index, n, r) && r.startOffset() != 0) numbers.push_back(n);
   }
   return numbers;
+}
+
+std::string glyphText(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char ch : cp437) {
+    auto b = static_cast<uint8_t>(ch);
+    if (b == 0)
+      appendHex(out, b);
+    else if (b >= 0x20 && b < 0x7F)
+      out += ch;
+    else
+      pc::appendUtf8(out, pc::cp437ToUnicode(b));
+  }
+  return out;
+}
+
+std::string escapedText(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char ch : cp437) {
+    auto b = static_cast<uint8_t>(ch);
+    if (b < 0x20 || b == 0x7F)
+      appendHex(out, b);
+    else if (b < 0x80)
+      out += ch;
+    else
+      pc::appendUtf8(out, pc::cp437ToUnicode(b));
+  }
+  return out;
 }
 
 int withMemoryGuard(std::string_view tool, std::ostream& err, const std::function<int()>& body) {

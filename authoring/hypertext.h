@@ -94,6 +94,13 @@ bool loadHypertext(pc::Files& files, std::string_view base, Hypertext& out, std:
 // Card numbers with a card, ascending.
 std::vector<int> cardNumbers(const Hypertext& h);
 
+// Bytes of the files for a terminal, as UTF-8 that holds no control: in
+// card text every control byte (0-31, 127) as the CP437 glyph the viewer
+// draws for it, NUL (drawn blank) as "\x00"; in a file name, or anything
+// typed, every control byte as "\xNN". No CP437 glyph is a C1 control.
+std::string glyphText(std::string_view cp437);
+std::string escapedText(std::string_view cp437);
+
 // Runs a tool's body; an allocation that fails ends it with one line on
 // `err` and status 2 instead of an abort.
 int withMemoryGuard(std::string_view tool, std::ostream& err, const std::function<int()>& body);

@@ -310,8 +310,86 @@ TEST(Cardcheck, TheProgramItself) {
   EXPECT_EQ(status(bin + " " + dir.path() + "/NESSUNO"), 2);
 }
 
+// The first byte of a terminal control in UTF-8 text (C0 but the line end,
+// DEL, C1), or npos.
+size_t controlAt(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if ((c < 0x20 && c != '\n') || c == 0x7F) return i;
+    if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(utf8[i + 1]) <= 0x9F)
+      return i;
+  }
+  return std::string_view::npos;
+}
+
 bool has(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
+}
+
+// A card byte after "/" is quoted in the finding: the text report shows it
+// as the viewer draws it, JSON as its escape; no byte reaches a terminal as
+// a control (a BEL rang, a CR wiped the line's start, SO and ESC took over
+// what followed).
+TEST(Cardcheck, CardBytesAreShownNeverSent) {
+  auto cardWith = [](char byte) { return fresh(crlf("@ 1\nUno /") + byte + crlf("\n:R=1\n@\n")); };
+  struct Case {
+    char byte;
+    std::string plain, json;  // as quoted after the "/"
+  };
+  const std::vector<Case> cases = {
+      {'\x00', "\\x00", "\\u0000"},         // its glyph is a blank
+      {'\x07', "\xE2\x80\xA2", "\\u0007"},  // BEL
+      {'\x0D', "\xE2\x99\xAA", "\\u000d"},  // CR
+      {'\x0E', "\xE2\x99\xAB", "\\u000e"},  // SO
+      {'\x1B', "\xE2\x86\x90", "\\u001b"},  // ESC
+      {'\x7F', "\xE2\x8C\x82", "\\u007f"},  // DEL
+      {'\x9B', "\xC2\xA2", "\xC2\xA2"},     // CSI in 8 bits, a cent sign in CP437
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.byte)));
+    auto h = cardWith(c.byte);
+    auto found = authoring::checkHypertext(h);
+    EXPECT_EQ(where(found), (std::vector<Where>{{"bad-code", 1, 1}}));
+    EXPECT_TRUE(has(authoring::formatPlain(h, found), "\"/" + c.plain + "\" sconosciuto"))
+        << authoring::formatPlain(h, found);
+    EXPECT_TRUE(has(authoring::formatJson(h, found), "\\\"/" + c.json + "\\\" sconosciuto"))
+        << authoring::formatJson(h, found);
+  }
+  // Every byte a card can hold after "/" (not a line end, not the Ctrl-Z
+  // that ends the text).
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\n' || b == cards::kCtrlZ) continue;
+    SCOPED_TRACE(b);
+    auto h = cardWith(static_cast<char>(b));
+    auto found = authoring::checkHypertext(h);
+    EXPECT_EQ(controlAt(authoring::formatPlain(h, found)), std::string::npos);
+    EXPECT_EQ(controlAt(authoring::formatJson(h, found)), std::string::npos);
+  }
+}
+
+// A file name is bytes of the file system: its controls as \xNN, in the
+// report and in the error line (an OSC in the name set the terminal's title
+// once per finding).
+TEST(Cardcheck, FileNamesAreShownNeverSent) {
+  const std::string osc = "\x1B]0;preso\x07";
+  const std::string text = crlf("@ 1\nUno\n:R=9\n@\n");
+  auto h = authoring::makeHypertext(osc + ".TXT", osc + ".IND", text, "", false);
+  auto found = authoring::checkHypertext(h);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(authoring::formatPlain(h, found),
+            "\\x1B]0;preso\\x07.TXT:3: scheda 1, riga 2: il collegamento R= porta alla scheda "
+            "9, che non esiste\n");
+  EXPECT_TRUE(has(authoring::formatJson(h, found), "\"file\":\"\\u001b]0;preso\\u0007.TXT\""));
+
+  testing_support::TempDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{dir.path() + "/" + osc}, {"--" + osc, "X"}}) {
+    Outcome r = cardcheck(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(controlAt(r.err), std::string::npos) << r.err;
+    EXPECT_TRUE(has(r.err, "\\x1B]0;preso\\x07")) << r.err;
+  }
 }
 
 // kind, card, line, line of the file, count.
