@@ -423,8 +423,10 @@ constexpr char kHelp[] =
     "the card and its line: links to missing cards or to 0, cards that no link\n"
     "reaches from card 1, a missing card 1, more than 16 lines to show, lines\n"
     "wider than 75 columns, more than 35 lines, hidden text, lines ending in LF\n"
-    "alone or longer than 255 characters, an index older than the text, markup\n"
-    "codes that show nothing, and colours left in force at the end of a card.\n"
+    "alone or longer than 255 characters, an index older than the text or\n"
+    "damaged, a text or an index larger than the viewers read, markup codes\n"
+    "that show nothing, and colours left in force at the end of a card. A\n"
+    "finding that repeats in a card is listed once, with its count.\n"
     "\n"
     "  --verbose        also list comments (link lines that hold no label)\n"
     "  --format=json    a JSON array of findings, for tools\n"
@@ -432,7 +434,8 @@ constexpr char kHelp[] =
     "  --help           show this text and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "Exit status: 0 no findings, 1 findings, 2 the files cannot be read.\n"
+    "Exit status: 0 no findings, 1 findings, 2 the files cannot be read (or\n"
+    "memory ran out).\n"
     "\n"
     "See the manual page: man cardcheck\n";
 
