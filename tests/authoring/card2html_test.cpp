@@ -165,7 +165,7 @@ TEST(Card2html, OutsideFiles) {
   testing_support::TempDir dir;
   outside::LargeFiles files;
   files.add("X.TXT", {kSmall, kSmall.size()});
-  outside::LargeSpec& index = files.add("X.IND", {"", uint64_t{64} << 30});
+  outside::LargeBytes& index = files.add("X.IND", {"", uint64_t{64} << 30});
   std::ostringstream out, err;
   EXPECT_EQ(authoring::runCard2html({"X", dir.path() + "/sito"}, files, out, err), 0) << err.str();
   EXPECT_TRUE(has(err.str(), "non corrisponde al testo")) << err.str();

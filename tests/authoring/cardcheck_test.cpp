@@ -457,15 +457,15 @@ TEST(Cardcheck, OutsideFilesAreReadOnlyAsFarAsTheViewersReach) {
   EXPECT_EQ(bound, 16809983u);
   struct Case {
     const char* name;
-    outside::LargeSpec text;
-    std::optional<outside::LargeSpec> index;
+    outside::LargeBytes text;
+    std::optional<outside::LargeBytes> index;
     std::vector<Where> want;
     const char* says;
   };
   const std::vector<Case> cases = {
       {"a sparse index of 64 GiB",
        {sound, sound.size()},
-       outside::LargeSpec{"", k64GiB},
+       outside::LargeBytes{"", k64GiB},
        {{"index-too-large", 0, 0}},
        "il file indice ha 68719476736 byte"},
       {"a text of 64 GiB",
@@ -486,8 +486,8 @@ TEST(Cardcheck, OutsideFilesAreReadOnlyAsFarAsTheViewersReach) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     outside::LargeFiles files;
-    outside::LargeSpec& text = files.add("X.TXT", c.text);
-    outside::LargeSpec* index = c.index ? &files.add("X.IND", *c.index) : nullptr;
+    outside::LargeBytes& text = files.add("X.TXT", c.text);
+    outside::LargeBytes* index = c.index ? &files.add("X.IND", *c.index) : nullptr;
     std::ostringstream out, err;
     const int status = authoring::runCardcheck({"--format=json", "X"}, files, out, err);
     EXPECT_EQ(status, c.want.empty() ? 0 : 1) << err.str();

@@ -17,7 +17,7 @@ namespace outside {
 // Its first bytes, then one byte again and again up to `size`. It tells how
 // far it was read, and fails any read past 64 MiB, so that a reader with no
 // bound fails at once instead of filling the memory.
-struct LargeSpec {
+struct LargeBytes {
   std::string head;
   uint64_t size = 0;
   char fill = '\0';
@@ -28,31 +28,31 @@ constexpr uint64_t kReadBudget = uint64_t{64} << 20;
 
 class LargeFile : public pc::File {
  public:
-  explicit LargeFile(LargeSpec& spec) : spec_(spec) {}
-  int64_t size() override { return static_cast<int64_t>(spec_.size); }
+  explicit LargeFile(LargeBytes& bytes) : bytes_(bytes) {}
+  int64_t size() override { return static_cast<int64_t>(bytes_.size); }
   int64_t readAt(uint64_t offset, void* buf, size_t n) override {
-    if (offset >= spec_.size) return 0;
-    const uint64_t got = std::min<uint64_t>(n, spec_.size - offset);
+    if (offset >= bytes_.size) return 0;
+    const uint64_t got = std::min<uint64_t>(n, bytes_.size - offset);
     if (offset + got > kReadBudget) return -1;
     auto* out = static_cast<char*>(buf);
     const uint64_t fromHead =
-        offset < spec_.head.size() ? std::min<uint64_t>(got, spec_.head.size() - offset) : 0;
-    std::memcpy(out, spec_.head.data() + offset * (fromHead > 0), fromHead);
-    std::memset(out + fromHead, spec_.fill, got - fromHead);
-    spec_.furthest = std::max(spec_.furthest, offset + got);
+        offset < bytes_.head.size() ? std::min<uint64_t>(got, bytes_.head.size() - offset) : 0;
+    std::memcpy(out, bytes_.head.data() + offset * (fromHead > 0), fromHead);
+    std::memset(out + fromHead, bytes_.fill, got - fromHead);
+    bytes_.furthest = std::max(bytes_.furthest, offset + got);
     return static_cast<int64_t>(got);
   }
   bool write(const void*, size_t) override { return false; }
   bool close() override { return true; }
 
  private:
-  LargeSpec& spec_;
+  LargeBytes& bytes_;
 };
 
 // Only for reading; a name not added is a missing file.
 class LargeFiles : public pc::Files {
  public:
-  LargeSpec& add(const std::string& name, LargeSpec spec) { return files_[name] = spec; }
+  LargeBytes& add(const std::string& name, LargeBytes bytes) { return files_[name] = bytes; }
   std::unique_ptr<pc::File> open(std::string_view name, pc::OpenMode mode) override {
     auto it = files_.find(std::string(name));
     if (mode != pc::OpenMode::kRead || it == files_.end()) return nullptr;
@@ -64,7 +64,7 @@ class LargeFiles : public pc::Files {
   int64_t freeBytes() override { return -1; }
 
  private:
-  std::map<std::string, LargeSpec> files_;
+  std::map<std::string, LargeBytes> files_;
 };
 
 // Every file opens, and reading one finds no memory left.
