@@ -343,10 +343,8 @@ bool writeWhole(pc::Files& files, const std::string& path, std::string_view byte
   return f->close() && written;
 }
 
-}  // namespace
-
-int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
-                 std::ostream& err) {
+int publish(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+            std::ostream& err) {
   std::vector<std::string> words;
   bool optionsEnded = false;
   for (const std::string& a : args) {
@@ -411,6 +409,13 @@ int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::os
   }
   out << "card2html: " << site.size() << " file in " << words[1] << "\n";
   return cardsLeftOut ? 1 : 0;
+}
+
+}  // namespace
+
+int runCard2html(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+                 std::ostream& err) {
+  return withMemoryGuard("card2html", err, [&] { return publish(args, files, out, err); });
 }
 
 }  // namespace authoring

@@ -25,11 +25,12 @@ bool isLinkLine(std::string_view line) {
 }
 
 // A "/" and the character after it, as the viewer reads them when it draws a
-// line: the scan goes on after the second character. `code` is 0 for a "/"
-// that ends the line.
+// line: the scan goes on after the second character. `end` for a "/" that
+// ends the line.
 struct Code {
   size_t at;
   char code;
+  bool end;
 };
 std::vector<Code> codesOf(std::string_view line) {
   std::vector<Code> codes;
@@ -38,13 +39,14 @@ std::vector<Code> codesOf(std::string_view line) {
       ++i;
       continue;
     }
-    codes.push_back({i, i + 1 < line.size() ? line[i + 1] : '\0'});
+    const bool end = i + 1 == line.size();
+    codes.push_back({i, end ? '\0' : line[i + 1], end});
     i += 2;
   }
   return codes;
 }
-bool isCode(char c) {
-  return viewer::markupCode(c) != nullptr;
+bool isCode(const Code& c) {
+  return !c.end && viewer::markupCode(c.code) != nullptr;
 }
 bool isColourCode(char c) {
   const viewer::MarkupCode* code = viewer::markupCode(c);
@@ -61,6 +63,12 @@ std::string quoted(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
+// " (in tutto 12 righe)" after the message of a finding that stands for 12.
+std::string inAll(int64_t count, const char* what) {
+  return count > 1 ? " (in tutto" + pc::numberText(static_cast<long>(count)) + " " + what + ")"
+                   : "";
+}
+
 // The record of card n in index bytes; beyond the end, zeros.
 cards::IndexRecord recordOf(std::string_view index, int n) {
   MemoryFile f(index);
@@ -74,6 +82,7 @@ class Checker {
   Checker(const Hypertext& h, const CheckOptions& o) : h_(h), options_(o) {}
 
   std::vector<Finding> run() {
+    checkText();
     checkIndex();
     checkScan();
     checkCards();
@@ -105,6 +114,15 @@ class Checker {
   // The index against what the indexer would write for this text now.
   void checkIndex() {
     if (!h_.indexPresent) return;
+    if (h_.indexCut) {
+      // Not what the indexer writes; its records are not worth comparing.
+      add(0, 0, "index-too-large",
+          "il file indice ha" + pc::numberText(static_cast<long>(h_.indexSize)) +
+              " byte, pi\x97 dei 12000 di un indice di 2000 schede: ricostruiscilo con "
+              "l'indicizzatore")
+          .aboutIndex = true;
+      return;
+    }
     if (h_.index.size() % cards::kIndexRecordSize != 0)
       add(0, 0, "index-size",
           "il file indice ha" + pc::numberText(static_cast<long>(h_.index.size())) +
@@ -117,6 +135,12 @@ class Checker {
       cards::IndexRecord was = recordOf(h_.index, static_cast<int>(n));
       cards::IndexRecord now = recordOf(h_.freshIndex, static_cast<int>(n));
       if (was.startOffset() == now.startOffset() && was.length == now.length) continue;
+      if (std::string damage = damageOf(was); !damage.empty()) {
+        add(static_cast<int>(n), 0, "index-damaged",
+            "record dell'indice danneggiato (" + damage + "): ricostruiscilo con l'indicizzatore")
+            .aboutIndex = true;
+        continue;
+      }
       std::string what;
       if (now.startOffset() == 0)
         what = "l'indice ha una scheda che il testo non ha pi\x97";
@@ -133,47 +157,84 @@ class Checker {
     }
   }
 
+  // What is wrong with a record no indexer writes, empty for one it could:
+  // a start of 0 (no card) or a whole offset 1 to 16777216, a length of 0 to
+  // 32767. Anything else the stored real can hold (negative, a fraction, up
+  // to 3.4e38) is told by its bytes, never as a number it would wrap to.
+  static std::string damageOf(const cards::IndexRecord& r) {
+    static const char digits[] = "0123456789ABCDEF";
+    auto bytes = [](const uint8_t* b, int n) {
+      std::string s;
+      for (int i = 0; i < n; ++i) {
+        if (i) s += ' ';
+        s += {digits[b[i] >> 4], digits[b[i] & 15]};
+      }
+      return s;
+    };
+    uint8_t six[cards::kIndexRecordSize];
+    r.toBytes(six);
+    const double start = r.startOffset();
+    if (start != 0 && !(start >= 1 && start <= static_cast<double>(cards::kLastExactStart) &&
+                        start == std::floor(start)))
+      return "l'inizio, byte " + bytes(six, 4) + ", non \x8a una posizione da 1 a 16777216";
+    if (r.length < 0) return "la lunghezza, byte " + bytes(six + 4, 2) + ", \x8a negativa";
+    return {};
+  }
+
+  void checkText() {
+    if (h_.textCut)
+      add(0, 0, "text-too-large",
+          "il file ha" + pc::numberText(static_cast<long>(h_.textSize)) +
+              " byte: i visori non leggono oltre il byte 16809983 (una scheda inizia entro il "
+              "16777216 ed \x8a lunga al massimo 32767), il resto non \x8a controllato");
+  }
+
   // What the scan of the text tells: marker numbers, repeated cards, lines.
   void checkScan() {
-    for (const auto& [number, line] : h_.scan.outOfRange)
-      add(0, 0, "marker-range",
-          "scheda" + pc::numberText(number) +
-              ": i numeri delle schede vanno da 1 a 2000, la scheda \x8a ignorata")
-          .fileLine = line;
-    std::map<long, const cards::ScannedCard*> seen;
-    for (const cards::ScannedCard& c : h_.scan.cards) {
-      if (auto it = seen.find(c.number); it != seen.end())
-        add(static_cast<int>(c.number), 0, "duplicate",
-            "il numero compare di nuovo alla riga" + pc::numberText(c.markerLine) +
-                " del file: vale la scheda scritta per ultima")
-            .fileLine = it->second->markerLine;
-      seen[c.number] = &c;
-      if (c.length > cards::kLongestCard)
-        add(static_cast<int>(c.number), 0, "card-too-long",
-            "la scheda ha" + pc::numberText(static_cast<long>(c.length)) +
-                " byte, al massimo 32767: il resto non \x8a letto")
-            .fileLine = c.markerLine;
+    const TextScan& scan = h_.scan;
+    if (scan.outOfRangeCount > 0) {
+      Finding& f = add(0, 0, "marker-range",
+                       "scheda" + pc::numberText(scan.outOfRange) +
+                           ": i numeri delle schede vanno da 1 a 2000, la scheda \x8a ignorata" +
+                           inAll(scan.outOfRangeCount, "righe"));
+      f.fileLine = scan.outOfRangeLine;
+      f.count = scan.outOfRangeCount;
     }
-    for (const cards::LineFlaw& flaw : h_.scan.flaws) {
-      if (!flaw.inCard) continue;  // lines of no card are never shown
-      // The card whose marker line comes last before the flawed line (the
-      // scan gives cards in the order of the text).
-      auto after = std::upper_bound(
-          h_.scan.cards.begin(), h_.scan.cards.end(), flaw.line,
-          [](int64_t line, const cards::ScannedCard& c) { return line <= c.markerLine; });
-      if (after == h_.scan.cards.begin()) continue;
-      const cards::ScannedCard* owner = &*std::prev(after);
-      const int card = static_cast<int>(owner->number);
-      const int line = static_cast<int>(flaw.line - owner->markerLine);
-      auto put = [&](std::string kind, std::string message) {
-        add(card, line, std::move(kind), std::move(message)).fileLine = flaw.line;
+    for (const cards::ScannedCard& c : scan.cards) {
+      const int n = static_cast<int>(c.number);
+      if (auto it = scan.again.find(n); it != scan.again.end()) {
+        Finding& f = add(n, 0, "duplicate",
+                         "il numero compare di nuovo alla riga" + pc::numberText(it->second.line) +
+                             " del file" + inAll(it->second.count, "volte") +
+                             ": vale la scheda scritta per ultima");
+        f.fileLine = c.markerLine;
+        f.count = it->second.count;
+      }
+      // The card of the number that the index keeps is the one read.
+      const cards::ScannedCard& kept = h_.cards.at(n);
+      if (kept.length > cards::kLongestCard)
+        add(n, 0, "card-too-long",
+            "la scheda ha" + pc::numberText(static_cast<long>(kept.length)) +
+                " byte, al massimo 32767: il resto non \x8a letto")
+            .fileLine = kept.markerLine;
+    }
+    for (const TextScan::Flaw& flaw : scan.flaws) {
+      auto put = [&](std::string kind, std::string message, const char* what) {
+        Finding& f = add(flaw.card, flaw.line, std::move(kind),
+                         std::move(message) + inAll(flaw.count, what));
+        f.fileLine = flaw.first.line;
+        f.count = flaw.count;
       };
-      if (flaw.bareLf)
-        put("bare-lf", "la riga finisce con LF senza CR: il visore ne perde l'ultimo carattere");
-      if (flaw.tooLong)
-        put("too-long", "la riga ha" + pc::numberText(static_cast<long>(flaw.length)) +
-                            " caratteri, al massimo 255");
-      if (flaw.noEnd) put("no-line-end", "l'ultima riga non ha fine riga: il visore non la legge");
+      if (flaw.first.bareLf)
+        put("bare-lf", "la riga finisce con LF senza CR: il visore ne perde l'ultimo carattere",
+            "righe");
+      if (flaw.first.tooLong)
+        put("too-long",
+            "la riga ha" + pc::numberText(static_cast<long>(flaw.first.length)) +
+                " caratteri, al massimo 255",
+            "righe");
+      if (flaw.first.noEnd)
+        put("no-line-end", "l'ultima riga non ha fine riga: il visore non la legge", "righe");
     }
   }
 
@@ -219,6 +280,13 @@ class Checker {
 
     const int shown = card.shownLines;
     int lastColour = 0;
+    // Each unknown code once, at its first line, with how often the card has it.
+    struct Unknown {
+      Code code;
+      int line;
+      int64_t count;
+    };
+    std::vector<Unknown> unknown;
     for (int i = 1; i <= shown; ++i) {
       const std::string& line = lines[static_cast<size_t>(i - 1)];
       if (isLinkLine(line))
@@ -226,12 +294,23 @@ class Checker {
             "la riga di collegamento \x8a mostrata come testo: righe da mostrare la seguono");
       for (const Code& c : codesOf(line)) {
         if (isColourCode(c.code)) lastColour = i;
-        if (isCode(c.code)) continue;
-        std::string shownAs = c.code ? quoted(std::string("/") + c.code) : "\"/\" a fine riga";
-        add(n, i, "bad-code",
-            "codice di formato " + shownAs +
-                " sconosciuto: non mostra nulla (una barra si scrive \"//\")");
+        if (isCode(c)) continue;
+        auto same = std::find_if(unknown.begin(), unknown.end(), [&](const Unknown& u) {
+          return u.code.code == c.code && u.code.end == c.end;
+        });
+        if (same == unknown.end())
+          unknown.push_back({c, i, 1});
+        else
+          ++same->count;
       }
+    }
+    for (const Unknown& u : unknown) {
+      std::string shownAs =
+          u.code.end ? "\"/\" a fine riga" : quoted(std::string("/") + u.code.code);
+      add(n, u.line, "bad-code",
+          "codice di formato " + shownAs + " sconosciuto: non mostra nulla" +
+              inAll(u.count, "volte") + " (una barra si scrive \"//\")")
+          .count = u.count;
     }
     if (uint8_t colour = renderer.colourAtEnd(); colour != pc::attr::kNormal)
       add(n, lastColour, "colour-left",
@@ -299,6 +378,21 @@ class Checker {
   std::map<int, std::vector<int>> links_;
 };
 
+// CP437 as UTF-8 for JSON: control bytes stay the characters they are, for
+// jsonString to escape, NUL included; the rest as their glyphs.
+std::string jsonText(std::string_view cp437) {
+  std::string out;
+  for (char ch : cp437) {
+    auto b = static_cast<uint8_t>(ch);
+    if (b < 0x80)
+      out += ch;
+    else
+      pc::appendUtf8(out, pc::cp437ToUnicode(b));
+  }
+  return out;
+}
+
+// A JSON string of UTF-8 text; the controls, DEL among them, escaped.
 std::string jsonString(std::string_view utf8) {
   std::string out = "\"";
   for (char ch : utf8) {
@@ -306,7 +400,7 @@ std::string jsonString(std::string_view utf8) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += ch;
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c == 0x7F) {
       static const char hex[] = "0123456789abcdef";
       out += "\\u00";
       out += hex[c >> 4];
@@ -330,8 +424,10 @@ constexpr char kHelp[] =
     "the card and its line: links to missing cards or to 0, cards that no link\n"
     "reaches from card 1, a missing card 1, more than 16 lines to show, lines\n"
     "wider than 75 columns, more than 35 lines, hidden text, lines ending in LF\n"
-    "alone or longer than 255 characters, an index older than the text, markup\n"
-    "codes that show nothing, and colours left in force at the end of a card.\n"
+    "alone or longer than 255 characters, an index older than the text or\n"
+    "damaged, a text or an index larger than the viewers read, markup codes\n"
+    "that show nothing, and colours left in force at the end of a card. A\n"
+    "finding that repeats in a card is listed once, with its count.\n"
     "\n"
     "  --verbose        also list comments (link lines that hold no label)\n"
     "  --format=json    a JSON array of findings, for tools\n"
@@ -339,7 +435,8 @@ constexpr char kHelp[] =
     "  --help           show this text and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "Exit status: 0 no findings, 1 findings, 2 the files cannot be read.\n"
+    "Exit status: 0 no findings, 1 findings, 2 the files cannot be read (or\n"
+    "memory ran out).\n"
     "\n"
     "See the manual page: man cardcheck\n";
 
@@ -352,7 +449,8 @@ std::vector<Finding> checkHypertext(const Hypertext& h, const CheckOptions& opti
 std::string formatPlain(const Hypertext& h, const std::vector<Finding>& findings) {
   std::string out;
   for (const Finding& f : findings) {
-    std::string line = fileOf(h, f);
+    out += escapedText(fileOf(h, f));
+    std::string line;
     if (f.fileLine > 0) line += ":" + to_string(f.fileLine);
     line += ": ";
     if (f.card > 0) {
@@ -360,7 +458,7 @@ std::string formatPlain(const Hypertext& h, const std::vector<Finding>& findings
       if (f.line > 0) line += ", riga" + pc::numberText(f.line);
       line += ": ";
     }
-    out += pc::cp437ToUtf8(line + f.message) + "\n";
+    out += glyphText(line + f.message) + "\n";
   }
   return out;
 }
@@ -371,20 +469,22 @@ std::string formatJson(const Hypertext& h, const std::vector<Finding>& findings)
     const Finding& f = findings[i];
     auto number = [](long v) { return v > 0 ? to_string(v) : std::string("null"); };
     out += i ? ",\n" : "\n";
-    out += "{\"file\":" + jsonString(pc::cp437ToUtf8(fileOf(h, f))) +
-           ",\"card\":" + number(f.card) + ",\"line\":" + number(f.line) +
+    out += "{\"file\":" + jsonString(jsonText(fileOf(h, f))) + ",\"card\":" + number(f.card) +
+           ",\"line\":" + number(f.line) +
            ",\"fileLine\":" + number(static_cast<long>(f.fileLine)) +
-           ",\"kind\":" + jsonString(f.kind) +
-           ",\"message\":" + jsonString(pc::cp437ToUtf8(f.message));
+           ",\"kind\":" + jsonString(f.kind) + ",\"message\":" + jsonString(jsonText(f.message));
     if (f.kind == "link-missing" || f.kind == "link-invalid")
       out += ",\"target\":" + to_string(f.target);
+    if (f.count > 1) out += ",\"count\":" + to_string(f.count);
     out += "}";
   }
   return out + (findings.empty() ? "]\n" : "\n]\n");
 }
 
-int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
-                 std::ostream& err) {
+namespace {
+
+int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+          std::ostream& err) {
   CheckOptions options;
   bool json = false;
   std::vector<std::string> names;
@@ -407,7 +507,8 @@ int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::os
       out << pc::versionLine("cardcheck");
       return 0;
     } else {
-      err << "cardcheck: unknown option '" << a << "'\nTry 'cardcheck --help'.\n";
+      err << "cardcheck: unknown option '" << escapedText(pc::utf8ToCp437(a))
+          << "'\nTry 'cardcheck --help'.\n";
       return 2;
     }
   }
@@ -419,12 +520,19 @@ int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::os
   Hypertext h;
   std::string error;
   if (!loadHypertext(files, pc::utf8ToCp437(names[0]), h, error)) {
-    err << "cardcheck: " << pc::cp437ToUtf8(error) << "\n";
+    err << "cardcheck: " << escapedText(error) << "\n";
     return 2;
   }
   std::vector<Finding> findings = checkHypertext(h, options);
   out << (json ? formatJson(h, findings) : formatPlain(h, findings));
   return findings.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int runCardcheck(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
+                 std::ostream& err) {
+  return withMemoryGuard("cardcheck", err, [&] { return check(args, files, out, err); });
 }
 
 }  // namespace authoring

@@ -6,6 +6,7 @@
 // index that no longer matches the text.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ struct Finding {
   std::string kind;         // a fixed English name, for tools: "link-missing", ...
   std::string message;      // Italian, CP437
   int target = 0;           // the card a link leads to (link findings)
+  // A finding that repeats (a flawed line, an unknown code, a number written
+  // again) is listed once per card, at its first place, with how many it
+  // stands for; the message says it too.
+  int64_t count = 1;
 };
 
 struct CheckOptions {
@@ -32,9 +37,12 @@ struct CheckOptions {
 // Every finding, by card (0 first), then line, then in the order found.
 std::vector<Finding> checkHypertext(const Hypertext& h, const CheckOptions& options = {});
 
-// One line per finding, "NAVO.TXT:145: scheda 12, riga 3: ...", UTF-8.
+// One line per finding, "NAVO.TXT:145: scheda 12, riga 3: ...", UTF-8 that
+// a terminal shows as it is: control bytes of the file name as "\xNN", of
+// the cards as their glyphs (see glyphText).
 std::string formatPlain(const Hypertext& h, const std::vector<Finding>& findings);
-// A JSON array of objects, one per line, UTF-8.
+// A JSON array of objects, one per line, UTF-8; every control byte as a
+// \u escape, a card's byte 0x1B as "\u001b".
 std::string formatJson(const Hypertext& h, const std::vector<Finding>& findings);
 
 // The program: arguments as main gets them, without the program name.

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
+#include <ostream>
+#include <stdexcept>
 
 #include "cards/cardfile.h"
+#include "platform/cp437.h"
 
 namespace authoring {
 
@@ -12,50 +16,141 @@ namespace {
 constexpr char kTextInMemory[] = "CARDS.TXT";
 constexpr char kIndexInMemory[] = "CARDS.IND";
 
-// The whole file; false when a read fails.
-bool readAll(pc::File& file, std::string& out) {
+// At most `limit` bytes from the start of the file, and whether it goes on
+// past them; false when a read fails.
+bool readUpTo(pc::File& file, int64_t limit, std::string& out, bool& cut) {
   out.clear();
+  cut = false;
   char block[65536];
-  for (uint64_t at = 0;;) {
-    int64_t got = file.readAt(at, block, sizeof block);
+  while (static_cast<int64_t>(out.size()) < limit) {
+    const size_t want =
+        std::min(sizeof block, static_cast<size_t>(limit - static_cast<int64_t>(out.size())));
+    int64_t got = file.readAt(out.size(), block, want);
     if (got < 0) return false;
     if (got == 0) return true;
     out.append(block, static_cast<size_t>(got));
-    at += static_cast<uint64_t>(got);
   }
+  char probe;
+  int64_t got = file.readAt(out.size(), &probe, 1);
+  if (got < 0) return false;
+  cut = got > 0;
+  return true;
 }
 
-}  // namespace
+// The scan's news, kept as TextScan keeps it. A flawed line is told before
+// the card it belongs to closes, so it waits here for the card's number.
+class Summary : public cards::ScanListener {
+ public:
+  Summary(TextScan& s, std::map<int, cards::ScannedCard>& last) : s_(s), last_(last) {}
 
-Hypertext makeHypertext(std::string textName, std::string indexName, std::string text,
-                        std::string index, bool indexPresent) {
+  void cardClosed(const cards::ScannedCard& c) override {
+    const int n = static_cast<int>(c.number);
+    if (last_.count(n)) {
+      TextScan::Again& again = s_.again[n];
+      if (again.count++ == 0) again.line = c.markerLine;
+    } else {
+      s_.cards.push_back(c);
+    }
+    last_[n] = c;
+    for (size_t k = 0; k < kKinds; ++k) {
+      Pending& p = pending_[k];
+      if (p.count == 0) continue;
+      auto [at, added] = byKind_.try_emplace({n, k}, s_.flaws.size());
+      if (added) s_.flaws.push_back({n, static_cast<int>(p.first.line - c.markerLine), p.first, 0});
+      s_.flaws[at->second].count += p.count;
+      p.count = 0;
+    }
+  }
+  void numberOutOfRange(long number, int64_t line) override {
+    if (s_.outOfRangeCount++ == 0) {
+      s_.outOfRange = number;
+      s_.outOfRangeLine = line;
+    }
+  }
+  void lineFlawed(const cards::LineFlaw& f) override {
+    if (!f.inCard) return;  // lines of no card are never shown
+    const bool kinds[kKinds] = {f.bareLf, f.tooLong, f.noEnd};
+    for (size_t k = 0; k < kKinds; ++k) {
+      if (!kinds[k] || pending_[k].count++ > 0) continue;
+      cards::LineFlaw& first = pending_[k].first;
+      first = f;
+      first.bareLf = k == 0;
+      first.tooLong = k == 1;
+      first.noEnd = k == 2;
+    }
+  }
+
+ private:
+  static constexpr size_t kKinds = 3;
+  struct Pending {
+    cards::LineFlaw first;
+    int64_t count = 0;
+  };
+  TextScan& s_;
+  std::map<int, cards::ScannedCard>& last_;
+  std::map<std::pair<int, size_t>, size_t> byKind_;  // card, kind -> index in flaws
+  Pending pending_[kKinds];
+};
+
+Hypertext build(std::string textName, std::string indexName, std::string text, std::string index,
+                bool indexPresent) {
   Hypertext h;
   h.textName = std::move(textName);
   h.indexName = std::move(indexName);
   h.text = std::move(text);
   h.index = std::move(index);
   h.indexPresent = indexPresent;
-  h.scan = cards::scanText(h.text);
-  h.freshIndex = cards::indexBytes(h.scan.cards);
-  for (const cards::ScannedCard& c : h.scan.cards) h.cards[static_cast<int>(c.number)] = c;
+  h.textSize = static_cast<int64_t>(h.text.size());
+  h.indexSize = static_cast<int64_t>(h.index.size());
+  Summary summary(h.scan, h.cards);
+  cards::CardScanner scanner(summary);
+  scanner.feed(h.text);
+  scanner.finish();
+  h.scan.total = scanner.total();
+  std::vector<cards::ScannedCard> last;
+  for (const auto& [n, c] : h.cards) last.push_back(c);
+  h.freshIndex = cards::indexBytes(last);
   return h;
+}
+
+void appendHex(std::string& out, uint8_t b) {
+  static const char digits[] = "0123456789ABCDEF";
+  out += {'\\', 'x', digits[b >> 4], digits[b & 15]};
+}
+
+}  // namespace
+
+Hypertext makeHypertext(std::string textName, std::string indexName, std::string text,
+                        std::string index, bool indexPresent) {
+  return build(std::move(textName), std::move(indexName), std::move(text), std::move(index),
+               indexPresent);
 }
 
 bool loadHypertext(pc::Files& files, std::string_view base, Hypertext& out, std::string& error) {
   std::string textName = std::string(base) + ".TXT";
   std::string indexName = std::string(base) + ".IND";
   std::string text, index;
+  bool textCut = false, indexCut = false;
+  int64_t textSize = 0, indexSize = 0;
   std::unique_ptr<pc::File> t = files.open(textName, pc::OpenMode::kRead);
-  if (!t || !readAll(*t, text)) {
+  if (!t || !readUpTo(*t, kLongestText, text, textCut)) {
     error = "Non riesco a leggere il file dati " + textName;
     return false;
   }
+  // Nothing after a Ctrl-Z is text: a file that goes on past one is not too long.
+  if (text.find(cards::kCtrlZ) != std::string::npos) textCut = false;
+  if (textCut) {
+    textSize = std::max(t->size(), kLongestText + 1);
+    // A line cut in two is no flaw of the text.
+    if (size_t lf = text.rfind('\n'); lf != std::string::npos) text.resize(lf + 1);
+  }
   bool indexPresent = false;
   if (std::unique_ptr<pc::File> i = files.open(indexName, pc::OpenMode::kRead)) {
-    if (!readAll(*i, index)) {
+    if (!readUpTo(*i, kLongestIndex, index, indexCut)) {
       error = "Non riesco a leggere il file indice " + indexName;
       return false;
     }
+    if (indexCut) indexSize = std::max(i->size(), kLongestIndex + 1);
     indexPresent = true;
   } else {
     // Missing is fine; there but unopenable (a folder, no right) is not.
@@ -65,7 +160,11 @@ bool loadHypertext(pc::Files& files, std::string_view base, Hypertext& out, std:
       return false;
     }
   }
-  out = makeHypertext(textName, indexName, std::move(text), std::move(index), indexPresent);
+  out = build(textName, indexName, std::move(text), std::move(index), indexPresent);
+  out.textCut = textCut;
+  out.indexCut = indexCut;
+  if (textCut) out.textSize = textSize;
+  if (indexCut) out.indexSize = indexSize;
   return true;
 }
 
@@ -78,6 +177,46 @@ std::vector<int> cardNumbers(const Hypertext& h) {
     if (cards::readIndexRecord(index, n, r) && r.startOffset() != 0) numbers.push_back(n);
   }
   return numbers;
+}
+
+std::string glyphText(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char ch : cp437) {
+    auto b = static_cast<uint8_t>(ch);
+    if (b == 0)
+      appendHex(out, b);
+    else if (b >= 0x20 && b < 0x7F)
+      out += ch;
+    else
+      pc::appendUtf8(out, pc::cp437ToUnicode(b));
+  }
+  return out;
+}
+
+std::string escapedText(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char ch : cp437) {
+    auto b = static_cast<uint8_t>(ch);
+    if (b < 0x20 || b == 0x7F)
+      appendHex(out, b);
+    else if (b < 0x80)
+      out += ch;
+    else
+      pc::appendUtf8(out, pc::cp437ToUnicode(b));
+  }
+  return out;
+}
+
+int withMemoryGuard(std::string_view tool, std::ostream& err, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  err << tool << ": memoria insufficiente\n";
+  return 2;
 }
 
 CardRenderer::CardRenderer(const Hypertext& h) {

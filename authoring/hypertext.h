@@ -8,12 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cards/cardfile.h"
 #include "cards/scan.h"
 #include "platform/device.h"
 #include "platform/files.h"
@@ -23,13 +26,57 @@
 
 namespace authoring {
 
+// How much of the files the tools read. A viewer is sent into the text only
+// by an index the indexer writes, and the indexer records no card starting
+// past 16,777,216 (the last offset the start field holds exactly) nor more
+// than 32767 bytes of a card: no byte past 16,809,983 can be shown. The
+// index holds one record per card number, 1 to 2000.
+constexpr int64_t kLongestText = cards::kLastExactStart + cards::kLongestCard;
+constexpr int64_t kLongestIndex = cards::kHighestCard * cards::kIndexRecordSize;
+
+// The scan of the text, what repeats kept once with its count, so that what
+// the tools hold grows with the card numbers, not with the lines: a text of
+// ten million bad lines costs a few records.
+struct TextScan {
+  // The first card of each number, in the order of the text.
+  std::vector<cards::ScannedCard> cards;
+  // A number written again: the line of its second marker line, and how
+  // many marker lines of it came after the first.
+  struct Again {
+    int64_t line = 0;
+    int64_t count = 0;
+  };
+  std::map<int, Again> again;
+  // Of each kind of flawed line in a card (one of bareLf, tooLong, noEnd
+  // set in `first`), the first such line and how many lines of the card
+  // have it; the cards of a number written twice count together.
+  struct Flaw {
+    int card = 0;
+    int line = 0;  // of the card, from 1 (the title)
+    cards::LineFlaw first;
+    int64_t count = 0;
+  };
+  std::vector<Flaw> flaws;
+  // Marker numbers outside 1 to 2000: the first, its line, how many.
+  long outOfRange = 0;
+  int64_t outOfRangeLine = 0;
+  int64_t outOfRangeCount = 0;
+  int64_t total = 0;  // bytes of the text up to its end or Ctrl-Z
+};
+
 struct Hypertext {
   std::string textName;   // NAME.TXT as named, CP437
   std::string indexName;  // NAME.IND
-  std::string text;       // the bytes of the text file
-  std::string index;      // the bytes of the index file, when present
+  std::string text;       // the bytes of the text file, at most kLongestText, whole lines
+  std::string index;      // the bytes of the index file, when present, at most kLongestIndex
   bool indexPresent = false;
-  cards::ScanResult scan;
+  // The file goes on past what was read: past kLongestText with no Ctrl-Z
+  // before, past kLongestIndex. The sizes are those of the files.
+  bool textCut = false;
+  bool indexCut = false;
+  int64_t textSize = 0;
+  int64_t indexSize = 0;
+  TextScan scan;
   std::string freshIndex;  // what the indexer writes for this text
   // The card of each number that the index keeps (the last of a number).
   std::map<int, cards::ScannedCard> cards;
@@ -46,6 +93,17 @@ bool loadHypertext(pc::Files& files, std::string_view base, Hypertext& out, std:
 
 // Card numbers with a card, ascending.
 std::vector<int> cardNumbers(const Hypertext& h);
+
+// Bytes of the files for a terminal, as UTF-8 that holds no control: in
+// card text every control byte (0-31, 127) as the CP437 glyph the viewer
+// draws for it, NUL (drawn blank) as "\x00"; in a file name, or anything
+// typed, every control byte as "\xNN". No CP437 glyph is a C1 control.
+std::string glyphText(std::string_view cp437);
+std::string escapedText(std::string_view cp437);
+
+// Runs a tool's body; an allocation that fails ends it with one line on
+// `err` and status 2 instead of an abort.
+int withMemoryGuard(std::string_view tool, std::ostream& err, const std::function<int()>& body);
 
 using pc::MemoryFile;
 using pc::MemoryFiles;

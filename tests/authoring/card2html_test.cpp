@@ -15,6 +15,7 @@
 
 #include "authoring/cardcheck.h"
 #include "cards/scan.h"
+#include "tests/authoring/outside_files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -240,6 +241,27 @@ TEST(Card2html, RemovesOnlyWhatAnEarlierRunRecorded) {
             (std::vector<std::string>{"card-1.html", "card-2.html", "index.html", "style.css"}));
 }
 
+// card2html reads the files as cardcheck does: a sparse index of 64 GiB is
+// a stale index, read no further than its 2000 records, not an abort; an
+// allocation that fails is one line and status 2, and nothing is written.
+TEST(Card2html, OutsideFiles) {
+  testing_support::TempDir dir;
+  outside::LargeFiles files;
+  files.add("X.TXT", {kSmall, kSmall.size()});
+  outside::LargeBytes& index = files.add("X.IND", {"", uint64_t{64} << 30});
+  std::ostringstream out, err;
+  EXPECT_EQ(authoring::runCard2html({"X", dir.path() + "/sito"}, files, out, err), 0) << err.str();
+  EXPECT_TRUE(has(err.str(), "non corrisponde al testo")) << err.str();
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/sito/card-2.html"));
+  EXPECT_LE(index.furthest, 12001u);
+
+  outside::NoMemoryFiles none;
+  std::ostringstream noOut, noErr;
+  EXPECT_EQ(authoring::runCard2html({"X", dir.path() + "/altro"}, none, noOut, noErr), 2);
+  EXPECT_EQ(noErr.str(), "card2html: memoria insufficiente\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/altro"));
+}
+
 }  // namespace
 
 namespace {
@@ -250,11 +272,11 @@ namespace {
 TEST(Authoring, RandomTextsStayWithinBounds) {
   const std::string alphabet = "@@::/IHNABSD/xF1=R=9 0\r\n\n\n<>&\"'\x1A\x82\xDB";
   const std::set<std::string> kinds = {
-      "no-card-1",   "link-missing", "link-invalid", "unreachable",    "too-many-shown",
-      "hidden-line", "link-shown",   "too-wide",     "too-many-lines", "bare-lf",
-      "too-long",    "no-line-end",  "stale-index",  "index-size",     "bad-code",
-      "colour-left", "comment",      "marker-range", "duplicate",      "card-too-long",
-      "unreadable"};
+      "no-card-1",   "link-missing",  "link-invalid",    "unreachable",    "too-many-shown",
+      "hidden-line", "link-shown",    "too-wide",        "too-many-lines", "bare-lf",
+      "too-long",    "no-line-end",   "stale-index",     "index-size",     "bad-code",
+      "colour-left", "comment",       "marker-range",    "duplicate",      "card-too-long",
+      "unreadable",  "index-damaged", "index-too-large", "text-too-large"};
   std::mt19937 random(12345);
   const std::regex tags("<span class=\"f[0-9]+ b[0-9]+\">|</span>");
   std::set<std::string> seen;  // the rounds must reach into the checks, not stop early

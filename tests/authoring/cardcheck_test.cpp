@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "cards/cardfile.h"
 #include "cards/scan.h"
+#include "tests/authoring/outside_files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -305,6 +308,253 @@ TEST(Cardcheck, TheProgramItself) {
   EXPECT_EQ(status(bin + " " + shipped("NAVO")), 0);
   EXPECT_EQ(status(bin + " --verbose " + dir.path() + "/ROTTA"), 1);
   EXPECT_EQ(status(bin + " " + dir.path() + "/NESSUNO"), 2);
+}
+
+// The first byte of a terminal control in UTF-8 text (C0 but the line end,
+// DEL, C1), or npos.
+size_t controlAt(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if ((c < 0x20 && c != '\n') || c == 0x7F) return i;
+    if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(utf8[i + 1]) <= 0x9F)
+      return i;
+  }
+  return std::string_view::npos;
+}
+
+bool has(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
+
+// A card byte after "/" is quoted in the finding: the text report shows it
+// as the viewer draws it, JSON as its escape; no byte reaches a terminal as
+// a control (a BEL rang, a CR wiped the line's start, SO and ESC took over
+// what followed).
+TEST(Cardcheck, CardBytesAreShownNeverSent) {
+  auto cardWith = [](char byte) { return fresh(crlf("@ 1\nUno /") + byte + crlf("\n:R=1\n@\n")); };
+  struct Case {
+    char byte;
+    std::string plain, json;  // as quoted after the "/"
+  };
+  const std::vector<Case> cases = {
+      {'\x00', "\\x00", "\\u0000"},         // its glyph is a blank
+      {'\x07', "\xE2\x80\xA2", "\\u0007"},  // BEL
+      {'\x0D', "\xE2\x99\xAA", "\\u000d"},  // CR
+      {'\x0E', "\xE2\x99\xAB", "\\u000e"},  // SO
+      {'\x1B', "\xE2\x86\x90", "\\u001b"},  // ESC
+      {'\x7F', "\xE2\x8C\x82", "\\u007f"},  // DEL
+      {'\x9B', "\xC2\xA2", "\xC2\xA2"},     // CSI in 8 bits, a cent sign in CP437
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.byte)));
+    auto h = cardWith(c.byte);
+    auto found = authoring::checkHypertext(h);
+    EXPECT_EQ(where(found), (std::vector<Where>{{"bad-code", 1, 1}}));
+    EXPECT_TRUE(has(authoring::formatPlain(h, found), "\"/" + c.plain + "\" sconosciuto"))
+        << authoring::formatPlain(h, found);
+    EXPECT_TRUE(has(authoring::formatJson(h, found), "\\\"/" + c.json + "\\\" sconosciuto"))
+        << authoring::formatJson(h, found);
+  }
+  // Every byte a card can hold after "/" (not a line end, not the Ctrl-Z
+  // that ends the text).
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\n' || b == cards::kCtrlZ) continue;
+    SCOPED_TRACE(b);
+    auto h = cardWith(static_cast<char>(b));
+    auto found = authoring::checkHypertext(h);
+    EXPECT_EQ(controlAt(authoring::formatPlain(h, found)), std::string::npos);
+    EXPECT_EQ(controlAt(authoring::formatJson(h, found)), std::string::npos);
+  }
+}
+
+// A file name is bytes of the file system: its controls as \xNN, in the
+// report and in the error line (an OSC in the name set the terminal's title
+// once per finding).
+TEST(Cardcheck, FileNamesAreShownNeverSent) {
+  const std::string osc = "\x1B]0;preso\x07";
+  const std::string text = crlf("@ 1\nUno\n:R=9\n@\n");
+  auto h = authoring::makeHypertext(osc + ".TXT", osc + ".IND", text, "", false);
+  auto found = authoring::checkHypertext(h);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(authoring::formatPlain(h, found),
+            "\\x1B]0;preso\\x07.TXT:3: scheda 1, riga 2: il collegamento R= porta alla scheda "
+            "9, che non esiste\n");
+  EXPECT_TRUE(has(authoring::formatJson(h, found), "\"file\":\"\\u001b]0;preso\\u0007.TXT\""));
+
+  testing_support::TempDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{dir.path() + "/" + osc}, {"--" + osc, "X"}}) {
+    Outcome r = cardcheck(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(controlAt(r.err), std::string::npos) << r.err;
+    EXPECT_TRUE(has(r.err, "\\x1B]0;preso\\x07")) << r.err;
+  }
+}
+
+// kind, card, line, line of the file, count.
+using Counted = std::tuple<std::string, int, int, int64_t, int64_t>;
+std::vector<Counted> counted(const std::vector<Finding>& findings) {
+  std::vector<Counted> out;
+  for (const Finding& f : findings) out.emplace_back(f.kind, f.card, f.line, f.fileLine, f.count);
+  return out;
+}
+
+TEST(Cardcheck, ARepeatedFindingOncePerCardWithItsCount) {
+  auto times = [](std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string source;  // with "\v" for LF alone, without the closing marker
+    std::vector<Counted> want;
+  };
+  const std::vector<Case> cases = {
+      {"100000 link lines ended by LF alone",
+       "@ 1\nUno\n:R=1\n" + times("::\v", 100000),
+       {{"card-too-long", 1, 0, 1, 1},
+        {"bare-lf", 1, 3, 4, 100000},
+        {"too-many-lines", 1, 36, 37, 1}}},
+      {"three lines too long",
+       "@ 1\nUno\n:R=1\n" + times(":" + std::string(300, ' ') + "\n", 3),
+       {{"too-long", 1, 3, 4, 3}}},
+      {"an unknown code three times, another once",
+       "@ 1\nUno /x /x\n/q /x\n:R=1\n",
+       {{"bad-code", 1, 1, 2, 3}, {"bad-code", 1, 2, 3, 1}}},
+      {"three numbers beyond 1 to 2000",
+       "@ 1\nUno\n:R=1\n@ 2001\n@ 3000\n@ -4\n",
+       {{"marker-range", 0, 0, 4, 3}}},
+      {"a number written three times",
+       "@ 1\nvecchia\n@ 1\nancora\n@ 1\nUno\n:R=1\n",
+       {{"duplicate", 1, 0, 1, 2}}},
+      {"the cards of one number count together",
+       "@ 1\nx\v:R=1\n@ 1\nUno\v:R=1\n",
+       {{"duplicate", 1, 0, 1, 1}, {"bare-lf", 1, 1, 2, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(counted(authoring::checkHypertext(fresh(crlf(c.source + "@\n")))), c.want);
+  }
+  // The count is said in both forms.
+  auto h = fresh(crlf("@ 1\nvecchia\n@ 1\nancora\n@ 1\nUno\n:R=1\n@\n"));
+  auto found = authoring::checkHypertext(h);
+  EXPECT_EQ(authoring::formatPlain(h, found),
+            "T.TXT:1: scheda 1: il numero compare di nuovo alla riga 3 del file (in tutto 2 "
+            "volte): vale la scheda scritta per ultima\n");
+  EXPECT_TRUE(has(authoring::formatJson(h, found), ",\"count\":2}"));
+}
+
+// Files larger than anything a viewer reads are read only as far as that:
+// a sparse index of 64 GiB, a text of 64 GiB. The text's bound is the last
+// byte an index can send a viewer to: a card starting at 16777216 and 32767
+// bytes long.
+TEST(Cardcheck, OutsideFilesAreReadOnlyAsFarAsTheViewersReach) {
+  constexpr uint64_t k64GiB = uint64_t{64} << 30;
+  const std::string sound = crlf("@ 1\nUno\n:R=1\n@\n");
+  const auto bound = static_cast<uint64_t>(authoring::kLongestText);
+  EXPECT_EQ(bound, 16809983u);
+  struct Case {
+    const char* name;
+    outside::LargeBytes text;
+    std::optional<outside::LargeBytes> index;
+    std::vector<Where> want;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a sparse index of 64 GiB",
+       {sound, sound.size()},
+       outside::LargeBytes{"", k64GiB},
+       {{"index-too-large", 0, 0}},
+       "il file indice ha 68719476736 byte"},
+      {"a text of 64 GiB",
+       {sound, k64GiB, 'x'},
+       {},
+       {{"text-too-large", 0, 0}},
+       "il file ha 68719476736 byte"},
+      {"a text as long as the bound", {sound, bound, 'x'}, {}, {}, nullptr},
+      {"one byte more", {sound, bound + 1, 'x'}, {}, {{"text-too-large", 0, 0}}, nullptr},
+      {"64 GiB after a Ctrl-Z", {sound + "\x1A", k64GiB, 'x'}, {}, {}, nullptr},
+      // Not a line without its end, nor one too long: the rest is not read.
+      {"a line cut at the bound",
+       {crlf("@ 1\nUno\n:R=1\n"), k64GiB, 'x'},
+       {},
+       {{"text-too-large", 0, 0}},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    outside::LargeFiles files;
+    outside::LargeBytes& text = files.add("X.TXT", c.text);
+    outside::LargeBytes* index = c.index ? &files.add("X.IND", *c.index) : nullptr;
+    std::ostringstream out, err;
+    const int status = authoring::runCardcheck({"--format=json", "X"}, files, out, err);
+    EXPECT_EQ(status, c.want.empty() ? 0 : 1) << err.str();
+    authoring::Hypertext h;
+    std::string error;
+    if (!authoring::loadHypertext(files, "X", h, error)) {
+      ADD_FAILURE() << error;
+      continue;
+    }
+    auto found = authoring::checkHypertext(h);
+    EXPECT_EQ(where(found), c.want);
+    if (c.says) {
+      EXPECT_TRUE(has(authoring::formatPlain(h, found), c.says));
+    }
+    EXPECT_LE(text.furthest, bound + 1);
+    if (index) {
+      EXPECT_LE(index->furthest, uint64_t{authoring::kLongestIndex} + 1);
+    }
+  }
+}
+
+// Starts the stored real can hold but no index has are damage, told by the
+// record's bytes: FF FF FF FF was printed as "inizia a-9223372036854775808".
+TEST(Cardcheck, DamagedIndexRecords) {
+  const std::string text = crlf("@ 1\nUno\n:R=1\n@\n");  // card 1: start 5, 11 bytes
+  struct Case {
+    const char* name;
+    std::string record;
+    const char* kind;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"all bits set", std::string("\xFF\xFF\xFF\xFF\x0B\x00", 6), "index-damaged",
+       "l'inizio, byte FF FF FF FF, non \x8a una posizione da 1 a 16777216"},
+      {"negative, -5", std::string("\x00\x00\xA0\x83\x0B\x00", 6), "index-damaged",
+       "byte 00 00 A0 83"},
+      {"a fraction, 5.5", std::string("\x00\x00\x30\x83\x0B\x00", 6), "index-damaged",
+       "byte 00 00 30 83"},
+      {"below 1, 0.5", std::string("\x00\x00\x00\x80\x0B\x00", 6), "index-damaged",
+       "byte 00 00 00 80"},
+      {"past the last exact offset, 2^25", std::string("\x00\x00\x00\x9A\x0B\x00", 6),
+       "index-damaged", "byte 00 00 00 9A"},
+      {"a negative length", std::string("\x00\x00\x20\x83\xFF\xFF", 6), "index-damaged",
+       "la lunghezza, byte FF FF, \x8a negativa"},
+      {"16777216, the last exact offset", std::string("\x00\x00\x00\x99\x0B\x00", 6), "stale-index",
+       "inizia a 16777216 ed \x8a lunga 11,"},
+      {"a whole offset elsewhere", std::string("\x00\x00\x50\x85\x07\x00", 6), "stale-index",
+       "inizia a 26 ed \x8a lunga 7,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto h = authoring::makeHypertext("T.TXT", "T.IND", text, c.record, true);
+    auto found = authoring::checkHypertext(h);
+    EXPECT_EQ(where(found), (std::vector<Where>{{c.kind, 1, 0}}));
+    if (found.size() == 1) {
+      EXPECT_TRUE(has(found[0].message, c.says)) << found[0].message;
+    }
+  }
+}
+
+// An allocation that fails while the files are read is one line and status 2.
+TEST(Cardcheck, NoMemoryIsOneLine) {
+  outside::NoMemoryFiles files;
+  std::ostringstream out, err;
+  EXPECT_EQ(authoring::runCardcheck({"X"}, files, out, err), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "cardcheck: memoria insufficiente\n");
 }
 
 }  // namespace
