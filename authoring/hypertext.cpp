@@ -1,7 +1,6 @@
 #include "authoring/hypertext.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -154,8 +153,7 @@ bool loadHypertext(pc::Files& files, std::string_view base, Hypertext& out, std:
     indexPresent = true;
   } else {
     // Missing is fine; there but unopenable (a folder, no right) is not.
-    std::error_code ec;
-    if (std::filesystem::exists(pc::hostPath(indexName), ec)) {
+    if (files.idOf(indexName)) {
       error = "Non riesco a leggere il file indice " + indexName;
       return false;
     }

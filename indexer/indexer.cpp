@@ -1,6 +1,5 @@
 #include "indexer/indexer.h"
 
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -239,8 +238,6 @@ std::string dirEntryText(const pc::DirEntry& entry) {
 }
 
 int runIndexer(pc::Machine& machine, std::string_view commandTail) {
-  // A file-size limit must end in the write-error message, not kill the run.
-  std::signal(SIGXFSZ, SIG_IGN);
   Indexer indexer(machine);
   return indexer.run(commandTail);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -82,17 +83,9 @@ class HostFile : public File {
   int64_t readAt(uint64_t offset, void* buf, size_t n) override {
     return readFully(fd_, offset, buf, n);
   }
+  // A file-size limit (ulimit -f) is a write error like any other.
   bool write(const void* buf, size_t n) override {
-    size_t done = 0;
-    while (done < n) {
-      ssize_t r = ::write(fd_, static_cast<const char*>(buf) + done, n - done);
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      done += static_cast<size_t>(r);
-    }
-    return true;
+    return writeAllHolding(fd_, buf, n, SIGXFSZ, EFBIG);
   }
   // Any failed flush counts: a device that cannot be flushed (EINVAL) has
   // not kept the bytes on a disk either.
@@ -285,6 +278,34 @@ bool HostFiles::rename(std::string_view from, std::string_view to) {
 
 bool HostFiles::remove(std::string_view name) {
   return ::unlink(hostPath(name).c_str()) == 0;
+}
+
+bool writeAllHolding(int fd, const void* buf, size_t n, int sig, int err) {
+  sigset_t only, old, pending;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_BLOCK, &only, &old);
+  sigpending(&pending);
+  const bool sentBefore = sigismember(&pending, sig) == 1;
+  bool written = true;
+  for (size_t done = 0; done < n;) {
+    const ssize_t r = ::write(fd, static_cast<const char*>(buf) + done, n - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      written = false;
+      break;
+    }
+    done += static_cast<size_t>(r);
+  }
+  const int e = errno;
+  if (!written && e == err && !sentBefore && !sigismember(&old, sig)) {
+    const timespec now{0, 0};
+    while (sigtimedwait(&only, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  errno = e;
+  return written;
 }
 
 std::optional<FileId> HostFiles::idOf(std::string_view name) {

@@ -82,6 +82,15 @@ class Files {
 };
 
 // The host file system, with the name rules above.
+// Writes all n bytes to fd, looping over short writes and EINTR, with the
+// signal sig held back meanwhile. When a write fails with err, the errno
+// the kernel gives together with sig (EPIPE with SIGPIPE, EFBIG with
+// SIGXFSZ at a file-size limit), the sig it raised is taken off again:
+// the failure is a failed write, and the process's dispositions stay as
+// they are (a module shares them with the launcher). A sig sent from
+// outside before the write stays pending for delivery. errno is kept.
+bool writeAllHolding(int fd, const void* buf, size_t n, int sig, int err);
+
 class HostFiles : public Files {
  public:
   std::unique_ptr<File> open(std::string_view name, OpenMode mode) override;

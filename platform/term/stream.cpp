@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/term/terminal.h"
 #include "platform/term/tty.h"
 #include "platform/utf8.h"
@@ -43,21 +44,7 @@ constexpr const char* kLeave = "\x1b[0m\x1b[?1036l";
 // stay as they are (a module shares them with the launcher). False once the
 // reader is gone.
 bool writeToReader(int fd, const std::string& bytes) {
-  sigset_t pipeOnly, old, pending;
-  sigemptyset(&pipeOnly);
-  sigaddset(&pipeOnly, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipeOnly, &old);
-  sigpending(&pending);
-  const bool sentBefore = sigismember(&pending, SIGPIPE) == 1;  // from outside: left for delivery
-  const bool written = tty::writeAll(fd, bytes);
-  const bool gone = !written && errno == EPIPE;
-  if (gone && !sentBefore) {
-    const timespec now{0, 0};
-    while (sigtimedwait(&pipeOnly, nullptr, &now) < 0 && errno == EINTR) {
-    }
-  }
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  return !gone;
+  return writeAllHolding(fd, bytes.data(), bytes.size(), SIGPIPE, EPIPE) || errno != EPIPE;
 }
 
 }  // namespace

@@ -163,13 +163,28 @@ TEST(SignalRestore, TheIndexerAtItsPromptGivesTheTerminalBack) {
 // the terminal's own handlers must not take that back.
 TEST(SignalRestore, TheIndexerInATerminalTakesAFileSizeLimitAsAWriteError) {
   E2E_REQUIRE_TMUX();
-  TempDir dir;
-  dir.write("CARTE.TXT", "@ 1\r\nA\r\n@ 2000\r\nB\r\n@\r\n");  // an index of 12000 bytes
-  e2e::Tmux t(80, 25, "sh -c 'ulimit -f 4; exec \"$0\" CARTE' '" + e2e::binary("indexer") + "'",
-              dir.path());
-  EXPECT_EQ(t.waitExit(), 1);
-  EXPECT_NE(t.screen().find("Errore di scrittura"), std::string::npos) << t.screen();
-  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  // Standalone, and as INDEXER.RUX, which asks for the name: the file layer
+  // turns the limit into a failed write, whatever program it runs in.
+  const struct {
+    std::string program, arguments, typed;
+  } runs[] = {{"indexer", " CARTE", ""}, {"launcher", " indexer", "CARTE"}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.program);
+    TempDir dir;
+    dir.write("CARTE.TXT", "@ 1\r\nA\r\n@ 2000\r\nB\r\n@\r\n");  // an index of 12000 bytes
+    e2e::Tmux t(
+        80, 25,
+        "sh -c 'ulimit -f 4; exec \"$0\"" + r.arguments + "' '" + e2e::binary(r.program) + "'",
+        dir.path());
+    if (!r.typed.empty()) {
+      ASSERT_TRUE(t.waitFor("File da indicizzare")) << t.screen();
+      t.type(r.typed);
+      t.keys({"Enter"});
+    }
+    EXPECT_EQ(t.waitExit(), 1);
+    EXPECT_NE(t.screen().find("Errore di scrittura"), std::string::npos) << t.screen();
+    EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  }
 }
 
 // Ctrl-\ typed: the terminal sends SIGQUIT to the whole foreground group.
