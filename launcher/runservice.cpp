@@ -141,7 +141,15 @@ RunError fromVerdict(ElfVerdict v) {
 // Runs the loaded descriptor's entry on the machine; gives the exit status.
 int runEntry(const RuxModule& module, pc::Machine& machine) {
   HostServices services(machine, std::string());
-  int result = module.entry(services.table());
+  int result = RUX_FAILED;
+  try {
+    result = module.entry(services.table());
+  } catch (...) {
+    // No exception is part of the interface (a C module knows none): one
+    // let out of a C++ module's entry is that module breaking down.
+    result = RUX_FAILED;
+  }
+  // The host's own, kept while it served the module, still goes on.
   services.rethrowIfStopped();
   if (result == RUX_STOPPED || result == RUX_FAILED || result < 0) return kModuleFailedStatus;
   return result & 0xff;

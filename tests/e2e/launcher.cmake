@@ -3,9 +3,10 @@ if(TARGET launcher_app AND TARGET e2e_support)
   navo_test(launcher_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/launcher_e2e_test.cpp
             LIBS e2e_support)
   target_compile_definitions(launcher_e2e_tests PRIVATE
-    NAVO_HYPERTEXT_DIR="${CMAKE_BINARY_DIR}/hypertexts")
+    NAVO_HYPERTEXT_DIR="${CMAKE_BINARY_DIR}/hypertexts"
+    NAVO_TEST_RUX_DIR="${CMAKE_BINARY_DIR}/tests/rux")
   add_dependencies(launcher_e2e_tests launcher_app)
-  foreach(dep rux_navo indexer_program hypertext_NAVO)
+  foreach(dep rux_navo indexer_program hypertext_NAVO throws)
     if(TARGET ${dep})
       add_dependencies(launcher_e2e_tests ${dep})
     endif()

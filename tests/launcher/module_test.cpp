@@ -225,6 +225,21 @@ TEST(ModuleRun, ToolkitEntryEndsTheProgram) {
   EXPECT_EQ(rowUtf8(l.pc.screen(), 5), "         uscita");
 }
 
+// An exception is no part of the module interface: one that leaves the
+// entry ends the run as a module that broke down, what it drew kept.
+TEST(ModuleRun, ExceptionOutOfTheEntryEndsAsBrokenDown) {
+  for (const char* module : {"THROWS", "THROWSINT"}) {
+    SCOPED_TRACE(module);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    Launch l;
+    EXPECT_NO_THROW(l.run(module, {kFixtures}));
+    EXPECT_TRUE(l.ended);
+    EXPECT_EQ(l.status, launcher::kModuleFailedStatus);
+    EXPECT_EQ(rowUtf8(l.pc.screen(), 1), "prima del guasto");
+  }
+}
+
 TEST(ModuleRun, ModuleWritesFilesThroughTheLauncher) {
   testing_support::TempDir dir;
   testing_support::InDir in(dir.path());
