@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +133,8 @@ RunError fromVerdict(ElfVerdict v) {
       return RunError::kBadMagic;
     case ElfVerdict::kBadVersion:
       return RunError::kBadVersion;
+    case ElfVerdict::kNoEntry:
+      return RunError::kNoEntry;
     case ElfVerdict::kModule:
       break;
   }
@@ -175,6 +178,8 @@ const char* describe(RunError e) {
       return "wrong magic number";
     case RunError::kBadVersion:
       return "wrong ABI version";
+    case RunError::kNoEntry:
+      return "no entry point";
     case RunError::kLoadFailed:
       return "the loader refused it";
   }
@@ -226,10 +231,13 @@ RunError runModule(std::string_view name, Screens& screens,
 
   void* handle = file.load();
   if (!handle) return RunError::kLoadFailed;
-  // The loaded descriptor is the one that counts; check it again.
+  // The loaded descriptor is the one that counts: the one checked (the
+  // loader's lookup ends where the check's did), as its constructors left it.
   auto* module = static_cast<const RuxModule*>(::dlsym(handle, RUX_DESCRIPTOR_NAME));
+  link_map* map = nullptr;
   RunError error = RunError::kLoadFailed;
-  if (!module) {
+  if (!module || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 ||
+      reinterpret_cast<uintptr_t>(module) != map->l_addr + facts.descriptor) {
     error = RunError::kNoDescriptor;
   } else if (module->magic != RUX_MAGIC) {
     error = RunError::kBadMagic;

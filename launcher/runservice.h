@@ -42,6 +42,7 @@ enum class RunError {
   kNoDescriptor,
   kBadMagic,
   kBadVersion,
+  kNoEntry,     // the entry the loader would give is null
   kLoadFailed,  // the dynamic loader refused it
 };
 const char* describe(RunError e);

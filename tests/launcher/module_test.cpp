@@ -7,17 +7,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "launcher/launcher.h"
+#include "launcher/rux.h"
 #include "platform/pc.h"
 #include "platform/scripted.h"
+#include "tests/launcher/elf_edit.h"
 #include "tests/support/golden.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ElfEdit;
 using testing_support::rowUtf8;
 
 const std::string kFixtures = NAVO_TEST_RUX_DIR;
@@ -70,6 +74,25 @@ std::string patched(const std::string& bytes, size_t at, std::string_view with) 
   return out;
 }
 
+// A fixture module changed by `edit`.
+std::string edited(const char* fixture, const std::function<void(ElfEdit&)>& edit) {
+  ElfEdit e(slurp(kFixtures + "/" + fixture));
+  edit(e);
+  return e.bytes();
+}
+
+// The parts of the descriptor the edits move.
+uint64_t descriptorAt(ElfEdit& e) {
+  return e.symbol(RUX_DESCRIPTOR_NAME).st_value;
+}
+constexpr uint64_t kNameSlot = offsetof(RuxModule, name);
+constexpr uint64_t kEntrySlot = offsetof(RuxModule, entry);
+
+void zeroGnuBloom(ElfEdit& e) {
+  const auto* h = e.section(".gnu.hash");
+  if (h) e.zero(h->sh_offset + 16, e.at<uint32_t>(h->sh_offset + 8) * sizeof(ElfW(Addr)));
+}
+
 TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
   const std::string sample = slurp(kBin + "/SAMPLE.RUX");
   ASSERT_GT(sample.size(), 1000u);
@@ -91,6 +114,56 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
       {"32-bit class", patched(sample, 4, "\x01"), launcher::RunError::kWrongMachine},
       {"cut short", sample.substr(0, sample.size() / 2), launcher::RunError::kNoDescriptor},
       {"missing library", slurp(kFixtures + "/NEEDSDEP.RUX"), launcher::RunError::kLoadFailed},
+      // What the loader would not find, though the sections say it is there.
+      {"bloom filter zeroed", edited("MARKED.RUX", zeroGnuBloom),
+       launcher::RunError::kNoDescriptor},
+      {"bloom filter zeroed beside a SysV table", edited("MARKEDBOTH.RUX", zeroGnuBloom),
+       launcher::RunError::kNoDescriptor},
+      {"hash buckets emptied",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) {
+                const auto* h = e.section(".gnu.hash");
+                if (!h) return;
+                uint64_t bloom = e.at<uint32_t>(h->sh_offset + 8);
+                e.zero(h->sh_offset + 16 + bloom * sizeof(ElfW(Addr)),
+                       e.at<uint32_t>(h->sh_offset) * 4);
+              }),
+       launcher::RunError::kNoDescriptor},
+      {"SysV hash buckets emptied",
+       edited("MARKEDSYSV.RUX",
+              [](ElfEdit& e) {
+                const auto* h = e.section(".hash");
+                if (h) e.zero(h->sh_offset + 8, e.at<uint32_t>(h->sh_offset) * 4);
+              }),
+       launcher::RunError::kNoDescriptor},
+      {"descriptor hidden",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) { e.symbol(RUX_DESCRIPTOR_NAME).st_other = STV_HIDDEN; }),
+       launcher::RunError::kNoDescriptor},
+      {"descriptor of a hidden version",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) {
+                const auto* v = e.section(".gnu.version");
+                if (v)
+                  e.at<uint16_t>(v->sh_offset + 2 * e.symbolIndex(RUX_DESCRIPTOR_NAME)) = 0x8002;
+              }),
+       launcher::RunError::kNoDescriptor},
+      {"a relocation over the magic number",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) {
+                uint64_t d = descriptorAt(e);
+                e.relocationAt(d + kNameSlot).r_offset = d;
+              }),
+       launcher::RunError::kNoDescriptor},
+      // An entry the loader would leave null.
+      {"null entry", slurp(kFixtures + "/NULLENTRY.RUX"), launcher::RunError::kNoEntry},
+      {"entry without its relocation",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) {
+                uint64_t d = descriptorAt(e);
+                e.relocationAt(d + kEntrySlot).r_offset = d + kNameSlot;
+              }),
+       launcher::RunError::kNoEntry},
       {"folder", "", launcher::RunError::kUnreadable},
       {"fifo", "", launcher::RunError::kUnreadable},
   };
@@ -119,6 +192,38 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
     EXPECT_EQ(rowUtf8(l.pc.screen(), 2), "- Non trovo alcun file GIOCO.RUX -   (premi Return)");
     EXPECT_TRUE(l.screens.asked.empty()) << "a device was opened for it";
     EXPECT_FALSE(fs::exists("RAN.TXT")) << "code of the file ran";
+  }
+}
+
+// What the loader finds is a module, whatever the sections say.
+TEST(ModuleCheck, TheLoadersViewDecides) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"no section headers",
+       edited("ENDS7.RUX",
+              [](ElfEdit& e) {
+                e.header().e_shoff = 0;
+                e.header().e_shnum = 0;
+                e.header().e_shstrndx = 0;
+              }),
+       7},
+      {"SysV hash table only", slurp(kFixtures + "/MARKEDSYSV.RUX"), 6},
+      {"both hash tables", slurp(kFixtures + "/MARKEDBOTH.RUX"), 6},
+      {"entry set through its symbol", slurp(kFixtures + "/EXPORTED.RUX"), 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    dir.write("GIOCO.RUX", c.bytes);
+    Launch l;
+    l.device.type(pc::keys::kReturn);  // for the message, should it come
+    l.run("gioco");
+    EXPECT_TRUE(l.ended);
+    EXPECT_EQ(l.status, c.status);
   }
 }
 
