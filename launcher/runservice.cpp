@@ -2,17 +2,14 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "launcher/elfcheck.h"
 #include "launcher/host.h"
+#include "launcher/modulefile.h"
 #include "launcher/rux.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -59,65 +56,6 @@ std::string findIn(const std::string& folder, const std::string& name) {
   ::closedir(d);
   return matches == 1 ? base + match : std::string();
 }
-
-// The module file, held open while it is checked.
-class ModuleFile {
- public:
-  explicit ModuleFile(const std::string& path) : path_(path) {
-    // Non-blocking: a FIFO of that name must be turned down, not waited on.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) {
-      error_ = errno == ENOENT ? RunError::kMissing : RunError::kUnreadable;
-      return;
-    }
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error_ = RunError::kUnreadable;
-      return;
-    }
-    size_ = static_cast<uint64_t>(st.st_size);
-    ok_ = true;
-  }
-  ~ModuleFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return ok_; }
-  RunError error() const { return error_; }
-
-  ElfFacts inspect() const {
-    return inspectModule(
-        [this](uint64_t off, void* buf, size_t n) {
-          auto* p = static_cast<char*>(buf);
-          while (n > 0) {
-            ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(off));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            p += got;
-            n -= static_cast<size_t>(got);
-            off += static_cast<uint64_t>(got);
-          }
-          return true;
-        },
-        size_);
-  }
-
-  // By its absolute path: a bare name would send the loader along the
-  // library search path instead.
-  void* load() const {
-    char* real = ::realpath(path_.c_str(), nullptr);
-    if (!real) return nullptr;
-    void* h = ::dlopen(real, RTLD_NOW | RTLD_LOCAL);
-    std::free(real);
-    return h;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  uint64_t size_ = 0;
-  bool ok_ = false;
-  RunError error_ = RunError::kMissing;
-};
 
 RunError fromVerdict(ElfVerdict v) {
   switch (v) {
@@ -180,6 +118,8 @@ const char* describe(RunError e) {
       return "wrong ABI version";
     case RunError::kNoEntry:
       return "no entry point";
+    case RunError::kChanged:
+      return "replaced after it was opened";
     case RunError::kLoadFailed:
       return "the loader refused it";
   }
@@ -229,13 +169,13 @@ RunError runModule(std::string_view name, Screens& screens,
   ElfFacts facts = file.inspect();
   if (facts.verdict != ElfVerdict::kModule) return fromVerdict(facts.verdict);
 
-  void* handle = file.load();
-  if (!handle) return RunError::kLoadFailed;
+  RunError error = RunError::kLoadFailed;
+  void* handle = file.load(&error);
+  if (!handle) return error;
   // The loaded descriptor is the one that counts: the one checked (the
   // loader's lookup ends where the check's did), as its constructors left it.
   auto* module = static_cast<const RuxModule*>(::dlsym(handle, RUX_DESCRIPTOR_NAME));
   link_map* map = nullptr;
-  RunError error = RunError::kLoadFailed;
   if (!module || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 ||
       reinterpret_cast<uintptr_t>(module) != map->l_addr + facts.descriptor) {
     error = RunError::kNoDescriptor;

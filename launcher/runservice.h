@@ -43,6 +43,7 @@ enum class RunError {
   kBadMagic,
   kBadVersion,
   kNoEntry,     // the entry the loader would give is null
+  kChanged,     // the name held another file by the time it was loaded
   kLoadFailed,  // the dynamic loader refused it
 };
 const char* describe(RunError e);

@@ -1,16 +1,22 @@
 // The run service on real files: what it turns down (and that nothing of
 // such a file runs), and real modules run through the launcher on the
 // scripted device.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "launcher/launcher.h"
+#include "launcher/modulefile.h"
 #include "launcher/rux.h"
 #include "platform/pc.h"
 #include "platform/scripted.h"
@@ -192,6 +198,82 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
     EXPECT_EQ(rowUtf8(l.pc.screen(), 2), "- Non trovo alcun file GIOCO.RUX -   (premi Return)");
     EXPECT_TRUE(l.screens.asked.empty()) << "a device was opened for it";
     EXPECT_FALSE(fs::exists("RAN.TXT")) << "code of the file ran";
+  }
+}
+
+// The file checked is the file loaded. A module that passes the check (and
+// is refused once loaded, so that every try loads it again) is swapped
+// over and over for a file the check refuses, which leaves the marker when
+// any of its code runs; the run service tries meanwhile.
+TEST(ModuleCheck, AFileSwappedInAfterTheCheckNeverRuns) {
+  testing_support::TempDir dir;
+  testing_support::InDir in(dir.path());
+  dir.write("GOOD.BIN", slurp(kFixtures + "/RETRACTS.RUX"));
+  dir.write("BAD.BIN", slurp(kFixtures + "/NODESC.RUX"));
+  ASSERT_EQ(::link("GOOD.BIN", "GIOCO.RUX"), 0);
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    for (bool good = false; !stop; good = !good) {
+      ::unlink("NEXT.TMP");
+      if (::link(good ? "GOOD.BIN" : "BAD.BIN", "NEXT.TMP") == 0) ::rename("NEXT.TMP", "GIOCO.RUX");
+    }
+  });
+  std::map<launcher::RunError, int> seen;
+  for (int i = 0; i < 2000 && !fs::exists("RAN.TXT"); ++i) {
+    pc::ScriptedDevice device;
+    pc::Pc pc(device);
+    Watched screens(pc);
+    ++seen[launcher::runModule("GIOCO", screens, {})];
+  }
+  stop = true;
+  swapper.join();
+  std::string outcomes;
+  for (const auto& [e, n] : seen)
+    outcomes += std::string(launcher::describe(e)) + ": " + std::to_string(n) + "; ";
+  EXPECT_FALSE(fs::exists("RAN.TXT")) << "the file swapped in ran (" << outcomes << ")";
+}
+
+// The same without a race: the name comes to hold another file, or none,
+// between the check and the load. The file checked is turned down then,
+// and nothing of either file runs.
+TEST(ModuleCheck, ANameNoLongerHoldingTheFileCheckedIsTurnedDown) {
+  struct Case {
+    const char* what;
+    std::function<void(const testing_support::TempDir&)> change;
+    bool loads;
+  } cases[] = {
+      {"unchanged", [](const testing_support::TempDir&) {}, true},
+      {"another file renamed over it",
+       [](const testing_support::TempDir& d) {
+         d.write("BAD.BIN", slurp(kFixtures + "/NODESC.RUX"));
+         ::rename("BAD.BIN", "GIOCO.RUX");
+       },
+       false},
+      {"removed", [](const testing_support::TempDir&) { ::unlink("GIOCO.RUX"); }, false},
+      {"written again alike",
+       [](const testing_support::TempDir& d) {
+         ::unlink("GIOCO.RUX");
+         d.write("GIOCO.RUX", slurp(kFixtures + "/MARKED.RUX"));
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    dir.write("GIOCO.RUX", slurp(kFixtures + "/MARKED.RUX"));  // passes; leaves the marker
+    launcher::ModuleFile file("GIOCO.RUX");
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(file.inspect().verdict, launcher::ElfVerdict::kModule);
+    c.change(dir);
+    launcher::RunError error = launcher::RunError::kMissing;
+    void* handle = file.load(&error);
+    EXPECT_EQ(handle != nullptr, c.loads);
+    if (!c.loads) {
+      EXPECT_EQ(error, launcher::RunError::kChanged) << launcher::describe(error);
+    }
+    EXPECT_EQ(fs::exists("RAN.TXT"), c.loads);
+    if (handle) ::dlclose(handle);
   }
 }
 
