@@ -183,7 +183,9 @@ RunError runModule(std::string_view name, Screens& screens,
     error = RunError::kBadMagic;
   } else if (module->abi_version != RUX_ABI_VERSION) {
     error = RunError::kBadVersion;
-  } else if (module->entry) {
+  } else if (!module->entry) {
+    error = RunError::kNoEntry;
+  } else {
     // From here the module has the machine; the launcher's own steps are
     // not reached again. The module stays loaded until the program ends:
     // what it left behind (an exception of its machine, say) may still

@@ -277,6 +277,32 @@ TEST(ModuleCheck, ANameNoLongerHoldingTheFileCheckedIsTurnedDown) {
   }
 }
 
+// A module that passed the check runs its constructors as it loads; one
+// that takes its descriptor back there is refused before its entry.
+TEST(ModuleCheck, ADescriptorItsConstructorChangedIsRefusedBeforeTheEntry) {
+  struct Case {
+    const char* fixture;
+    launcher::RunError want;
+  } cases[] = {{"RETRACTS.RUX", launcher::RunError::kBadMagic},
+               {"RETRACTSENTRY.RUX", launcher::RunError::kNoEntry}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    dir.write("GIOCO.RUX", slurp(kFixtures + "/" + c.fixture));
+    pc::ScriptedDevice device;
+    pc::Pc pc(device);
+    Watched screens(pc);
+    EXPECT_EQ(launcher::runModule("GIOCO", screens, {}), c.want);
+    Launch l;
+    l.device.type(pc::keys::kReturn);
+    l.run("gioco");
+    EXPECT_FALSE(l.ended) << "the entry ran";
+    EXPECT_EQ(l.status, launcher::kErrorStatus);
+    EXPECT_EQ(rowUtf8(l.pc.screen(), 2), "- Non trovo alcun file GIOCO.RUX -   (premi Return)");
+  }
+}
+
 // What the loader finds is a module, whatever the sections say.
 TEST(ModuleCheck, TheLoadersViewDecides) {
   struct Case {
