@@ -42,7 +42,7 @@ enum class RunError {
   kNoDescriptor,
   kBadMagic,
   kBadVersion,
-  kNoEntry,     // the entry the loader would give is null
+  kNoEntry,     // no entry the loader surely sets, or a null one once loaded
   kChanged,     // the name held another file by the time it was loaded
   kLoadFailed,  // the dynamic loader refused it
 };
