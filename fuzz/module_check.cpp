@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   };
   launcher::ElfFacts f = launcher::inspectModule(read, size);
-  if (f.verdict != launcher::ElfVerdict::kModule && f.flags != 0) std::abort();
+  if (f.verdict != launcher::ElfVerdict::kModule && (f.flags != 0 || f.descriptor != 0))
+    std::abort();
+  // The loader's lookup never ends on a symbol of value 0.
+  if (f.verdict == launcher::ElfVerdict::kModule && f.descriptor == 0) std::abort();
   return 0;
 }

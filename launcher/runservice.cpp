@@ -2,16 +2,14 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
-#include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "launcher/elfcheck.h"
 #include "launcher/host.h"
+#include "launcher/modulefile.h"
 #include "launcher/rux.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -36,56 +34,6 @@ std::string findIn(const std::string& folder, const std::string& name) {
   return entry.empty() ? std::string() : base + entry;
 }
 
-// The module file, held open while it is checked.
-class ModuleFile {
- public:
-  explicit ModuleFile(const std::string& path) : path_(path) {
-    // Non-blocking: a FIFO of that name must be turned down, not waited on.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) {
-      error_ = errno == ENOENT ? RunError::kMissing : RunError::kUnreadable;
-      return;
-    }
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error_ = RunError::kUnreadable;
-      return;
-    }
-    size_ = static_cast<uint64_t>(st.st_size);
-    ok_ = true;
-  }
-  ~ModuleFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return ok_; }
-  RunError error() const { return error_; }
-
-  ElfFacts inspect() const {
-    return inspectModule(
-        [this](uint64_t off, void* buf, size_t n) {
-          return pc::readFully(fd_, off, buf, n) == static_cast<int64_t>(n);
-        },
-        size_);
-  }
-
-  // By its absolute path: a bare name would send the loader along the
-  // library search path instead.
-  void* load() const {
-    char* real = ::realpath(path_.c_str(), nullptr);
-    if (!real) return nullptr;
-    void* h = ::dlopen(real, RTLD_NOW | RTLD_LOCAL);
-    std::free(real);
-    return h;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  uint64_t size_ = 0;
-  bool ok_ = false;
-  RunError error_ = RunError::kMissing;
-};
-
 RunError fromVerdict(ElfVerdict v) {
   switch (v) {
     case ElfVerdict::kNotElf:
@@ -100,6 +48,8 @@ RunError fromVerdict(ElfVerdict v) {
       return RunError::kBadMagic;
     case ElfVerdict::kBadVersion:
       return RunError::kBadVersion;
+    case ElfVerdict::kNoEntry:
+      return RunError::kNoEntry;
     case ElfVerdict::kModule:
       break;
   }
@@ -109,7 +59,15 @@ RunError fromVerdict(ElfVerdict v) {
 // Runs the loaded descriptor's entry on the machine; gives the exit status.
 int runEntry(const RuxModule& module, pc::Machine& machine) {
   HostServices services(machine, std::string());
-  int result = module.entry(services.table());
+  int result = RUX_FAILED;
+  try {
+    result = module.entry(services.table());
+  } catch (...) {
+    // No exception is part of the interface (a C module knows none): one
+    // let out of a C++ module's entry is that module breaking down.
+    result = RUX_FAILED;
+  }
+  // The host's own, kept while it served the module, still goes on.
   services.rethrowIfStopped();
   if (result == RUX_STOPPED || result == RUX_FAILED || result < 0) return kModuleFailedStatus;
   return result & 0xff;
@@ -135,6 +93,10 @@ const char* describe(RunError e) {
       return "wrong magic number";
     case RunError::kBadVersion:
       return "wrong ABI version";
+    case RunError::kNoEntry:
+      return "no entry point";
+    case RunError::kChanged:
+      return "replaced after it was opened";
     case RunError::kLoadFailed:
       return "the loader refused it";
   }
@@ -184,18 +146,23 @@ RunError runModule(std::string_view name, Screens& screens,
   ElfFacts facts = file.inspect();
   if (facts.verdict != ElfVerdict::kModule) return fromVerdict(facts.verdict);
 
-  void* handle = file.load();
-  if (!handle) return RunError::kLoadFailed;
-  // The loaded descriptor is the one that counts; check it again.
-  auto* module = static_cast<const RuxModule*>(::dlsym(handle, RUX_DESCRIPTOR_NAME));
   RunError error = RunError::kLoadFailed;
-  if (!module) {
+  void* handle = file.load(&error);
+  if (!handle) return error;
+  // The loaded descriptor is the one that counts: the one checked (the
+  // loader's lookup ends where the check's did), as its constructors left it.
+  auto* module = static_cast<const RuxModule*>(::dlsym(handle, RUX_DESCRIPTOR_NAME));
+  link_map* map = nullptr;
+  if (!module || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 ||
+      reinterpret_cast<uintptr_t>(module) != map->l_addr + facts.descriptor) {
     error = RunError::kNoDescriptor;
   } else if (module->magic != RUX_MAGIC) {
     error = RunError::kBadMagic;
   } else if (module->abi_version != RUX_ABI_VERSION) {
     error = RunError::kBadVersion;
-  } else if (module->entry) {
+  } else if (!module->entry) {
+    error = RunError::kNoEntry;
+  } else {
     // From here the module has the machine; the launcher's own steps are
     // not reached again. The module stays loaded until the program ends:
     // what it left behind (an exception of its machine, say) may still

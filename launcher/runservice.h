@@ -42,6 +42,8 @@ enum class RunError {
   kNoDescriptor,
   kBadMagic,
   kBadVersion,
+  kNoEntry,     // no entry the loader surely sets, or a null one once loaded
+  kChanged,     // the name held another file by the time it was loaded
   kLoadFailed,  // the dynamic loader refused it
 };
 const char* describe(RunError e);
@@ -60,12 +62,14 @@ std::string findModule(std::string_view fileName, const std::vector<std::string>
 // folder, then <prefix>/lib/navo-toolkit when that folder is <prefix>/bin.
 std::vector<std::string> moduleFolders(std::string_view exePath);
 
-// Exit status when a module breaks down without giving one.
+// Exit status when a module breaks down without giving one, an exception
+// let out of its entry included.
 constexpr int kModuleFailedStatus = 70;
 
 // Runs the module `name` with an empty command tail. Returns only on an
 // error; exceptions thrown by the module's machine while it serves the
-// module come out of here as they were thrown.
+// module come out of here as they were thrown, and those the module itself
+// lets out do not come out at all.
 RunError runModule(std::string_view name, Screens& screens,
                    const std::vector<std::string>& folders);
 

@@ -16,7 +16,18 @@
  * count from 1.
  *
  * The entry point returns the module's exit status (0..255), which becomes
- * the launcher's, or RUX_STOPPED / RUX_FAILED.
+ * the launcher's, or RUX_STOPPED / RUX_FAILED. An exception let out of the
+ * entry (C++) counts as RUX_FAILED: the launcher ends with status 70.
+ *
+ * What the launcher guarantees at the load. It checks the file before any
+ * of its code runs, as the dynamic loader will see the file (the dynamic
+ * segment, the hash table the loader uses, the descriptor's bytes and the
+ * relocation that sets its entry): a file the check refuses never runs,
+ * constructors included. The file loaded is the very file checked (the
+ * same open file, whatever its name holds by then). A module that passes
+ * runs its constructors as it loads, before its entry; the launcher then
+ * reads the descriptor again and refuses, before the entry, one that its
+ * constructors changed away from a valid one.
  *
  * Plain C (C99) or C++; build with: cc -shared -fPIC -o NAME.RUX name.c
  */

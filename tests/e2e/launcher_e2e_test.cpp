@@ -87,6 +87,20 @@ TEST(LauncherE2e, NavoModuleShowsTheGuideAndAltF10GivesTheTerminalBack) {
   EXPECT_FALSE(t.alternateOn());
 }
 
+// The help promises 70 for a module that breaks down; an exception out of
+// its entry is one, and the terminal comes back as it was.
+TEST(LauncherE2e, ExceptionOutOfTheModuleEndsWith70AndGivesTheTerminalBack) {
+  E2E_REQUIRE_TMUX();
+  const std::string module = slurp(std::string(NAVO_TEST_RUX_DIR) + "/THROWS.RUX");
+  ASSERT_FALSE(module.empty());
+  TempDir dir;
+  dir.write("THROWS.RUX", module);
+  e2e::Tmux t(80, 25, quoted(e2e::binary("launcher")) + " throws", dir.path());
+  EXPECT_EQ(t.waitExit(), 70);
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+  EXPECT_FALSE(t.alternateOn());
+}
+
 TEST(LauncherE2e, MissingModuleMessageWaitsForReturnAndStays) {
   E2E_REQUIRE_TMUX();
   TempDir dir;

@@ -1,23 +1,33 @@
 // The run service on real files: what it turns down (and that nothing of
 // such a file runs), and real modules run through the launcher on the
 // scripted device.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "launcher/launcher.h"
+#include "launcher/modulefile.h"
+#include "launcher/rux.h"
 #include "platform/pc.h"
 #include "platform/testing/scripted.h"
+#include "tests/launcher/elf_edit.h"
 #include "tests/support/golden.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ElfEdit;
 using testing_support::rowUtf8;
 
 const std::string kFixtures = NAVO_TEST_RUX_DIR;
@@ -70,6 +80,25 @@ std::string patched(const std::string& bytes, size_t at, std::string_view with) 
   return out;
 }
 
+// A fixture module changed by `edit`.
+std::string edited(const char* fixture, const std::function<void(ElfEdit&)>& edit) {
+  ElfEdit e(slurp(kFixtures + "/" + fixture));
+  edit(e);
+  return e.bytes();
+}
+
+// The parts of the descriptor the edits move.
+uint64_t descriptorAt(ElfEdit& e) {
+  return e.symbol(RUX_DESCRIPTOR_NAME).st_value;
+}
+constexpr uint64_t kNameSlot = offsetof(RuxModule, name);
+constexpr uint64_t kEntrySlot = offsetof(RuxModule, entry);
+
+void zeroGnuBloom(ElfEdit& e) {
+  const auto* h = e.section(".gnu.hash");
+  if (h) e.zero(h->sh_offset + 16, e.at<uint32_t>(h->sh_offset + 8) * sizeof(ElfW(Addr)));
+}
+
 TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
   const std::string sample = slurp(kBin + "/SAMPLE.RUX");
   ASSERT_GT(sample.size(), 1000u);
@@ -91,6 +120,56 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
       {"32-bit class", patched(sample, 4, "\x01"), launcher::RunError::kWrongMachine},
       {"cut short", sample.substr(0, sample.size() / 2), launcher::RunError::kNoDescriptor},
       {"missing library", slurp(kFixtures + "/NEEDSDEP.RUX"), launcher::RunError::kLoadFailed},
+      // What the loader would not find, though the sections say it is there.
+      {"bloom filter zeroed", edited("MARKED.RUX", zeroGnuBloom),
+       launcher::RunError::kNoDescriptor},
+      {"bloom filter zeroed beside a SysV table", edited("MARKEDBOTH.RUX", zeroGnuBloom),
+       launcher::RunError::kNoDescriptor},
+      {"hash buckets emptied",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) {
+                const auto* h = e.section(".gnu.hash");
+                if (!h) return;
+                uint64_t bloom = e.at<uint32_t>(h->sh_offset + 8);
+                e.zero(h->sh_offset + 16 + bloom * sizeof(ElfW(Addr)),
+                       e.at<uint32_t>(h->sh_offset) * 4);
+              }),
+       launcher::RunError::kNoDescriptor},
+      {"SysV hash buckets emptied",
+       edited("MARKEDSYSV.RUX",
+              [](ElfEdit& e) {
+                const auto* h = e.section(".hash");
+                if (h) e.zero(h->sh_offset + 8, e.at<uint32_t>(h->sh_offset) * 4);
+              }),
+       launcher::RunError::kNoDescriptor},
+      {"descriptor hidden",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) { e.symbol(RUX_DESCRIPTOR_NAME).st_other = STV_HIDDEN; }),
+       launcher::RunError::kNoDescriptor},
+      {"descriptor of a hidden version",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) {
+                const auto* v = e.section(".gnu.version");
+                if (v)
+                  e.at<uint16_t>(v->sh_offset + 2 * e.symbolIndex(RUX_DESCRIPTOR_NAME)) = 0x8002;
+              }),
+       launcher::RunError::kNoDescriptor},
+      {"a relocation over the magic number",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) {
+                uint64_t d = descriptorAt(e);
+                e.relocationAt(d + kNameSlot).r_offset = d;
+              }),
+       launcher::RunError::kNoDescriptor},
+      // An entry the loader would leave null.
+      {"null entry", slurp(kFixtures + "/NULLENTRY.RUX"), launcher::RunError::kNoEntry},
+      {"entry without its relocation",
+       edited("MARKED.RUX",
+              [](ElfEdit& e) {
+                uint64_t d = descriptorAt(e);
+                e.relocationAt(d + kEntrySlot).r_offset = d + kNameSlot;
+              }),
+       launcher::RunError::kNoEntry},
       {"folder", "", launcher::RunError::kUnreadable},
       {"fifo", "", launcher::RunError::kUnreadable},
   };
@@ -119,6 +198,140 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
     EXPECT_EQ(rowUtf8(l.pc.screen(), 2), "- Non trovo alcun file GIOCO.RUX -   (premi Return)");
     EXPECT_TRUE(l.screens.asked.empty()) << "a device was opened for it";
     EXPECT_FALSE(fs::exists("RAN.TXT")) << "code of the file ran";
+  }
+}
+
+// The file checked is the file loaded. A module that passes the check (and
+// is refused once loaded, so that every try loads it again) is swapped
+// over and over for a file the check refuses, which leaves the marker when
+// any of its code runs; the run service tries meanwhile.
+TEST(ModuleCheck, AFileSwappedInAfterTheCheckNeverRuns) {
+  testing_support::TempDir dir;
+  testing_support::InDir in(dir.path());
+  dir.write("GOOD.BIN", slurp(kFixtures + "/RETRACTS.RUX"));
+  dir.write("BAD.BIN", slurp(kFixtures + "/NODESC.RUX"));
+  ASSERT_EQ(::link("GOOD.BIN", "GIOCO.RUX"), 0);
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    for (bool good = false; !stop; good = !good) {
+      ::unlink("NEXT.TMP");
+      if (::link(good ? "GOOD.BIN" : "BAD.BIN", "NEXT.TMP") == 0) ::rename("NEXT.TMP", "GIOCO.RUX");
+    }
+  });
+  std::map<launcher::RunError, int> seen;
+  for (int i = 0; i < 2000 && !fs::exists("RAN.TXT"); ++i) {
+    pc::ScriptedDevice device;
+    pc::Pc pc(device);
+    Watched screens(pc);
+    ++seen[launcher::runModule("GIOCO", screens, {})];
+  }
+  stop = true;
+  swapper.join();
+  std::string outcomes;
+  for (const auto& [e, n] : seen)
+    outcomes += std::string(launcher::describe(e)) + ": " + std::to_string(n) + "; ";
+  EXPECT_FALSE(fs::exists("RAN.TXT")) << "the file swapped in ran (" << outcomes << ")";
+}
+
+// The same without a race: the name comes to hold another file, or none,
+// between the check and the load. The file checked is turned down then,
+// and nothing of either file runs.
+TEST(ModuleCheck, ANameNoLongerHoldingTheFileCheckedIsTurnedDown) {
+  struct Case {
+    const char* what;
+    std::function<void(const testing_support::TempDir&)> change;
+    bool loads;
+  } cases[] = {
+      {"unchanged", [](const testing_support::TempDir&) {}, true},
+      {"another file renamed over it",
+       [](const testing_support::TempDir& d) {
+         d.write("BAD.BIN", slurp(kFixtures + "/NODESC.RUX"));
+         ::rename("BAD.BIN", "GIOCO.RUX");
+       },
+       false},
+      {"removed", [](const testing_support::TempDir&) { ::unlink("GIOCO.RUX"); }, false},
+      {"written again alike",
+       [](const testing_support::TempDir& d) {
+         ::unlink("GIOCO.RUX");
+         d.write("GIOCO.RUX", slurp(kFixtures + "/MARKED.RUX"));
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    dir.write("GIOCO.RUX", slurp(kFixtures + "/MARKED.RUX"));  // passes; leaves the marker
+    launcher::ModuleFile file("GIOCO.RUX");
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(file.inspect().verdict, launcher::ElfVerdict::kModule);
+    c.change(dir);
+    launcher::RunError error = launcher::RunError::kMissing;
+    void* handle = file.load(&error);
+    EXPECT_EQ(handle != nullptr, c.loads);
+    if (!c.loads) {
+      EXPECT_EQ(error, launcher::RunError::kChanged) << launcher::describe(error);
+    }
+    EXPECT_EQ(fs::exists("RAN.TXT"), c.loads);
+    if (handle) ::dlclose(handle);
+  }
+}
+
+// A module that passed the check runs its constructors as it loads; one
+// that takes its descriptor back there is refused before its entry.
+TEST(ModuleCheck, ADescriptorItsConstructorChangedIsRefusedBeforeTheEntry) {
+  struct Case {
+    const char* fixture;
+    launcher::RunError want;
+  } cases[] = {{"RETRACTS.RUX", launcher::RunError::kBadMagic},
+               {"RETRACTSENTRY.RUX", launcher::RunError::kNoEntry}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    dir.write("GIOCO.RUX", slurp(kFixtures + "/" + c.fixture));
+    pc::ScriptedDevice device;
+    pc::Pc pc(device);
+    Watched screens(pc);
+    EXPECT_EQ(launcher::runModule("GIOCO", screens, {}), c.want);
+    Launch l;
+    l.device.type(pc::keys::kReturn);
+    l.run("gioco");
+    EXPECT_FALSE(l.ended) << "the entry ran";
+    EXPECT_EQ(l.status, launcher::kErrorStatus);
+    EXPECT_EQ(rowUtf8(l.pc.screen(), 2), "- Non trovo alcun file GIOCO.RUX -   (premi Return)");
+  }
+}
+
+// What the loader finds is a module, whatever the sections say.
+TEST(ModuleCheck, TheLoadersViewDecides) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"no section headers",
+       edited("ENDS7.RUX",
+              [](ElfEdit& e) {
+                e.header().e_shoff = 0;
+                e.header().e_shnum = 0;
+                e.header().e_shstrndx = 0;
+              }),
+       7},
+      {"SysV hash table only", slurp(kFixtures + "/MARKEDSYSV.RUX"), 6},
+      {"both hash tables", slurp(kFixtures + "/MARKEDBOTH.RUX"), 6},
+      {"entry set through its symbol", slurp(kFixtures + "/EXPORTED.RUX"), 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    dir.write("GIOCO.RUX", c.bytes);
+    Launch l;
+    l.device.type(pc::keys::kReturn);  // for the message, should it come
+    l.run("gioco");
+    EXPECT_TRUE(l.ended);
+    EXPECT_EQ(l.status, c.status);
   }
 }
 
@@ -223,6 +436,21 @@ TEST(ModuleRun, ToolkitEntryEndsTheProgram) {
   Launch l;
   l.run("ends7", {kFixtures});
   EXPECT_EQ(rowUtf8(l.pc.screen(), 5), "         uscita");
+}
+
+// An exception is no part of the module interface: one that leaves the
+// entry ends the run as a module that broke down, what it drew kept.
+TEST(ModuleRun, ExceptionOutOfTheEntryEndsAsBrokenDown) {
+  for (const char* module : {"THROWS", "THROWSINT"}) {
+    SCOPED_TRACE(module);
+    testing_support::TempDir dir;
+    testing_support::InDir in(dir.path());
+    Launch l;
+    EXPECT_NO_THROW(l.run(module, {kFixtures}));
+    EXPECT_TRUE(l.ended);
+    EXPECT_EQ(l.status, launcher::kModuleFailedStatus);
+    EXPECT_EQ(rowUtf8(l.pc.screen(), 1), "prima del guasto");
+  }
 }
 
 TEST(ModuleRun, ModuleWritesFilesThroughTheLauncher) {
