@@ -95,6 +95,9 @@ KEYS = {
     129: "Via Roma 1, Milano\r",
     154: "ciao\x1b",
     190: "0\r5\r",
+    241: "x",
+    242: "x",
+    243: "x",
 }
 
 # Files that the examples read, put in the folder of every run.
