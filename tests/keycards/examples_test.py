@@ -88,14 +88,14 @@ ENDLESS = {
 # What the keyboard types, for examples that read it; the others get no key,
 # and an INPUT that finds none ends the run quietly.
 KEYS = {
-    54: "5\r",
-    110: "20\r",
-    111: "x",
-    113: "Anna, 20\r",
-    129: "Via Roma 1, Milano\r",
-    154: "ciao\x1b",
-    190: "0\r5\r",
-    241: "x",
+    54: "5\r",  # BEEP: a number in range
+    110: "20\r",  # IF: an age
+    111: "x",  # INKEY$: any key
+    113: "Anna, 20\r",  # INPUT: a name and an age
+    129: "Via Roma 1, Milano\r",  # LINE INPUT: a line with a comma
+    154: "ciao\x1b",  # ON COM: sent to COM1 and back, then Esc
+    190: "0\r5\r",  # RESUME: 0 for the error, then 5
+    241: "x",  # PEN, STICK, STRIG: a key ends the wait
     242: "x",
     243: "x",
 }
@@ -111,7 +111,7 @@ FILES = {
 # output of many (a date, a free memory size) and is not compared.
 CLAIM = re.compile(r"stampa( per esempio)?( +|$)")
 
-TIMEOUT = 10  # seconds for one example; most take well under one
+TIMEOUT = 20  # seconds for one example, against a hang; most take well under one
 ENDLESS_RUN = 1.5
 
 
@@ -298,7 +298,7 @@ def main():
         print("no example found: is this the reference?")
         return 1
     failed = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
         for example, faults in zip(todo, pool.map(lambda e: run(e, pcbasic), todo)):
             if faults:
                 failed += 1
