@@ -1,6 +1,5 @@
 #include "launcher/runservice.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
