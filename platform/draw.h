@@ -15,11 +15,23 @@
 //
 // Commands: U D L R E F G H [n] (n defaults to 1), M x,y (relative with a
 // sign before x), the prefixes B (move without drawing) and N (return to
-// the start afterwards), each holding until the next move; TA n (-360..360
-// degrees, counterclockwise), A n (0..3 quarter turns), S n (1..255, a unit
-// is n/4 pixels), C n (a colour of the mode), P fill,boundary (paint from
-// the current point). Letters in either case; blanks, "," and ";" between
-// commands are skipped.
+// the start afterwards), each holding until the next move of the same
+// string; TA n (-360..360 degrees, counterclockwise), A n (0..3 quarter
+// turns), S n (1..255, a unit is n/4 pixels), C n (a colour of the mode),
+// P fill,boundary (paint from the current point). Letters in either case;
+// blanks, "," and ";" between commands are skipped.
+//
+// Where the rules above leave it open, as GW-BASIC does:
+// - blanks between the digits of a number are skipped ("R1 0" is R10);
+//   after a sign, or between T and A, a blank is an error;
+// - TA, A and C with their number left out before ";" take 0 ("TA;");
+// - P takes colours 0..9999, any past the mode's being its highest; the
+//   fill stops at the boundary colour and at pixels already of the fill
+//   colour (a start on one paints nothing); a fill that starts (on the
+//   screen, not on the boundary) makes the fill colour the drawing colour.
+// X (run a string variable) and "=var;" in place of a number need BASIC's
+// variables, which this toolkit has none of: both are an illegal function
+// call.
 //
 // Geometry: a move (dx, dy) under an angle a other than 0 becomes
 // dx*cos a + dy*sin a / r across and dy*cos a - dx*sin a * r down (r the
