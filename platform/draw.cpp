@@ -103,9 +103,13 @@ class DrawEngine::Run {
     for (;;) {
       while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == ',' || s_[i_] == ';')) ++i_;
       if (i_ == s_.size()) return true;
+      commandAt_ = i_;
       if (!command()) return false;
     }
   }
+  size_t commandAt() const { return commandAt_; }
+  bool blankPending() const { return noDraw_; }
+  bool comeBackPending() const { return comeBack_; }
 
  private:
   char upper(char c) const { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -303,6 +307,7 @@ class DrawEngine::Run {
   Raster& r_;
   std::string_view s_;
   size_t i_ = 0;
+  size_t commandAt_ = 0;  // where the command being run begins
   bool noDraw_ = false, comeBack_ = false;
 };
 
@@ -315,8 +320,20 @@ void DrawEngine::modeSelected(const ModeInfo& mode) {
 }
 
 bool DrawEngine::draw(std::string_view commands, Raster& raster) {
+  pendingBlank_ = pendingComeBack_ = false;
+  failedAt_ = 0;
   if (!haveMode_ || raster.width() != mode_.width || raster.height() != mode_.height) return false;
-  return Run(*this, raster, commands).all();
+  Run run(*this, raster, commands);
+  const bool ok = run.all();
+  failedAt_ = ok ? DrawState::kRanToEnd : run.commandAt();
+  pendingBlank_ = run.blankPending();
+  pendingComeBack_ = run.comeBackPending();
+  return ok;
+}
+
+DrawState DrawEngine::state() const {
+  const Point p = point();
+  return {p.x, p.y, angle_, scale_, color_, pendingBlank_, pendingComeBack_, failedAt_};
 }
 
 DrawEngine::Point DrawEngine::point() const {

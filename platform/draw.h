@@ -12,6 +12,8 @@
 //   graphics mode selected yet. Commands before the faulty one stay drawn
 //   and their effect on the state is kept, as on the PC.
 // - Lines are clipped to the raster: a point may wander off the screen.
+// - state() tells the pen and how the last draw() ended: where it failed,
+//   and a B or N left waiting for a move.
 //
 // Commands: U D L R E F G H [n] (n defaults to 1), M x,y (relative with a
 // sign before x), the prefixes B (move without drawing) and N (return to
@@ -41,12 +43,31 @@
 // pixel that a line starts or ends at is the point rounded half up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/raster.h"
 
 namespace pc {
+
+// The pen as the next DRAW call finds it, and how the last call ended: what
+// a program shows to someone trying DRAW strings out.
+struct DrawState {
+  static constexpr size_t kRanToEnd = static_cast<size_t>(-1);
+
+  int x = 0, y = 0;  // the current point, whole pixels
+  int angle = 0;     // degrees
+  int scale = 4;
+  int color = 0;
+  // B or N given in the last string with no move after it to take it. The
+  // next string does not inherit it: GW-BASIC drops it at the string's end.
+  bool blank = false, comeBack = false;
+  // Where the last string stopped on an illegal function call: the offset of
+  // the command that failed (its letter). kRanToEnd when it ran to its end.
+  size_t failedAt = kRanToEnd;
+  friend bool operator==(const DrawState&, const DrawState&) = default;
+};
 
 class DrawEngine {
  public:
@@ -66,6 +87,7 @@ class DrawEngine {
   int scale() const { return scale_; }
   int color() const { return color_; }
   const ModeInfo& mode() const { return mode_; }
+  DrawState state() const;
 
  private:
   class Run;
@@ -76,6 +98,9 @@ class DrawEngine {
   int angle_ = 0;            // degrees
   int scale_ = 4;
   int color_ = 0;
+  // How the last draw() ended.
+  bool pendingBlank_ = false, pendingComeBack_ = false;
+  size_t failedAt_ = DrawState::kRanToEnd;
 };
 
 }  // namespace pc

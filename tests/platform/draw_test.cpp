@@ -327,6 +327,39 @@ TEST(DrawAsGwBasic, PaintBlanksAndMissingNumbers) {
   }
 }
 
+// What a program that shows the pen reads after each string: where it
+// failed, and a prefix left waiting at its end (never carried on).
+TEST(DrawState, TellsWhereAStringFailedAndWhatWasLeftWaiting) {
+  constexpr size_t kEnd = pc::DrawState::kRanToEnd;
+  struct Told {
+    const char* commands;
+    size_t failedAt;
+    bool blank, comeBack;
+  };
+  const Told cases[] = {
+      {"R10", kEnd, false, false},      {"R10 Q5", 4, false, false},
+      {"  Q", 2, false, false},         {"R1 0 X", 5, false, false},
+      {"TA400 R1", 0, false, false},    {"R2 M10,", 3, false, false},
+      {"R2 P1,2,", kEnd, false, false}, {"BM10,10 B", kEnd, true, false},
+      {"N", kEnd, false, true},         {"NB;", kEnd, true, true},
+      {"B C2 Q", 5, true, false},       {"BN R1", kEnd, false, false},
+  };
+  for (const Told& t : cases) {
+    SCOPED_TRACE(std::string("\"") + t.commands + "\"");
+    Screen s(kEga640);
+    EXPECT_EQ(s.draw(t.commands), t.failedAt == kEnd);
+    pc::DrawState st = s.engine.state();
+    EXPECT_EQ(st.failedAt, t.failedAt);
+    EXPECT_EQ(st.blank, t.blank);
+    EXPECT_EQ(st.comeBack, t.comeBack);
+    EXPECT_EQ((Point{st.x, st.y}), s.engine.point());
+    // The next string starts afresh: no prefix carried, no failure kept.
+    ASSERT_TRUE(s.draw("R1"));
+    EXPECT_EQ(s.engine.state().failedAt, kEnd);
+    EXPECT_FALSE(s.engine.state().blank || s.engine.state().comeBack);
+  }
+}
+
 TEST(DrawPaint, FillsUpToTheBoundary) {
   const char* box = "C1 BM10,10 R10 D10 L10 U10";
   struct PaintCase {
