@@ -56,9 +56,9 @@ std::string decimal(double v) {
   return s;
 }
 
-// DRAW commands that put the pen where `st` has it: the point exactly when
-// it is whole and within what an absolute M takes, else from 0,0 by a move
-// at angle 0 and scale 4, which is the number of pixels.
+// DRAW commands that put the pen where `st` has it: the point by an
+// absolute M where one takes it (0 to 9999), else from 0,0 by a move at
+// angle 0 and scale 4, which counts pixels.
 std::string penCommands(const pc::DrawState& st) {
   std::string at;
   if (st.x >= 0 && st.y >= 0 && st.x <= 9999 && st.y <= 9999)
@@ -69,52 +69,10 @@ std::string penCommands(const pc::DrawState& st) {
          std::to_string(st.color);
 }
 
-// The pen: as the machine tells it, or, on a machine that cannot (a module),
-// as an engine of our own that runs the same strings from the same start
-// on a copy of the screen's pixels (a paint's start decides its colour).
-class Pen {
- public:
-  Pen(pc::Machine& m, const pc::ModeInfo& mode) : m_(m) {
-    pc::DrawState probe;
-    if (m.readDrawState(probe)) return;
-    follower_ = std::make_unique<pc::DrawEngine>();
-    follower_->modeSelected(mode);
-    pixels_ = pc::Raster(mode.width, mode.height);
-  }
-
-  bool draw(std::string_view commands) {
-    if (follower_ && commands.find_first_of("Pp") != std::string_view::npos) copyPixels();
-    const bool ok = m_.draw(commands);
-    if (follower_) follower_->draw(commands, pixels_);
-    return ok;
-  }
-
-  pc::DrawState state() {
-    if (follower_) return follower_->state();
-    pc::DrawState st;
-    m_.readDrawState(st);
-    return st;
-  }
-
- private:
-  void copyPixels() {
-    for (int y = 0; y < pixels_.height(); ++y)
-      for (int x = 0; x < pixels_.width(); ++x)
-        pixels_.set(x, y, static_cast<uint8_t>(m_.pixel(x, y)));
-  }
-
-  pc::Machine& m_;
-  std::unique_ptr<pc::DrawEngine> follower_;
-  pc::Raster pixels_;
-};
-
 class Workbench {
  public:
-  Workbench(pc::Machine& m, const pc::ModeInfo& mode)
-      : m_(m), mode_(mode), columns_(mode.textColumns), pen_(m, mode) {
-    shown_ = pen_.state();
-    shown_.failedAt = pc::DrawState::kRanToEnd;
-  }
+  Workbench(pc::Machine& m, const pc::ModeInfo& mode, const pc::DrawState& pen)
+      : m_(m), mode_(mode), columns_(mode.textColumns), shown_(pen) {}
 
   [[noreturn]] void run() {
     for (;;) {
@@ -152,8 +110,8 @@ class Workbench {
     const std::string typed = line_;
     if (history_.empty() || history_.back() != typed) history_.push_back(typed);
     recall_ = history_.size();
-    const bool ok = pen_.draw(typed);
-    shown_ = pen_.state();
+    const bool ok = m_.draw(typed);
+    m_.readDrawState(shown_);
     // What ran before the failing command has the whole effect of the string.
     std::string ran = typed.substr(0, ok ? typed.size() : shown_.failedAt);
     ran.erase(ran.find_last_not_of(' ') + 1);
@@ -218,8 +176,8 @@ class Workbench {
   // scale 4, as right after the mode was selected.
   void reset() {
     m_.cls();
-    pen_.draw(resetCommands());
-    shown_ = pen_.state();
+    m_.draw(resetCommands());
+    m_.readDrawState(shown_);
     steps_.push_back({Step::Kind::kReset, {}, shown_});
     replayFrom_ = steps_.size() - 1;
     message_.clear();
@@ -237,10 +195,10 @@ class Workbench {
   // over it, and the machine keeps no copy.
   void redraw() {
     m_.cls();
-    pen_.draw(resetCommands());
+    m_.draw(resetCommands());
     std::string joined;
     auto flush = [&] {
-      if (!joined.empty()) pen_.draw(joined);
+      if (!joined.empty()) m_.draw(joined);
       joined.clear();
     };
     for (size_t i = replayFrom_; i < steps_.size(); ++i) {
@@ -274,7 +232,7 @@ class Workbench {
         "A n      angolo di n*90 gradi, 0..3",
         "S n      unit\x85 di n/4 punti, 1..255",
         "C n      colore, 0.." + top,
-        "P c,b    colora fino al colore b",
+        "P c,b    colora con c fino al bordo b",
         "         (c e b 0..9999; oltre " + top + ": " + top + ")",
         "X, =var; qui non ci sono variabili",
         "Spazi , e ; fra i comandi: ignorati",
@@ -384,7 +342,6 @@ class Workbench {
   pc::Machine& m_;
   const pc::ModeInfo mode_;
   const int columns_;
-  Pen pen_;
   pc::DrawState shown_;  // the pen as the last key left it
   std::vector<Step> steps_;
   size_t replayFrom_ = 0;  // the last reset: nothing before it shows
@@ -412,11 +369,13 @@ int runWorkbench(pc::Machine& m, int mode) {
   }
   std::optional<pc::ModeInfo> info;
   if (chosen) info = pc::modeOfSize(chosen, measure(m, true), measure(m, false));
-  if (!info) {
+  // A machine that cannot tell the pen (a module's) has nothing to show here.
+  pc::DrawState pen;
+  if (!info || !m.readDrawState(pen)) {
     noGraphicsNotice(m);
     return 0;
   }
-  Workbench(m, *info).run();
+  Workbench(m, *info, pen).run();
 }
 
 }  // namespace drawdemo

@@ -9,8 +9,9 @@
 // F2 saves the session as a GW-BASIC program; F3 starts afresh as a mode
 // selection does; Ctrl-L clears the picture and keeps the pen; Esc ends.
 //
-// Written against pc::Machine alone. Where the machine cannot tell its DRAW
-// state (a module), the pen is followed by an engine of the workbench's own.
+// Written against pc::Machine alone; the pen is what readDrawState tells. A
+// machine that cannot tell it (a module's, which the launcher gives no
+// arguments anyway) gets the no-graphics notice.
 #pragma once
 
 #include <string_view>
@@ -26,7 +27,7 @@ inline constexpr std::string_view kProgramFile = "PROVA.BAS";
 inline constexpr size_t kMaxDrawString = 240;
 
 // Mode 0: the mode the lesson would choose (10, 9, 8 or 2). Without that
-// mode, the no-graphics notice and 0; otherwise it ends by endDemo (Esc).
+// mode, or the pen, the no-graphics notice and 0; else it ends by endDemo.
 int runWorkbench(pc::Machine& m, int mode);
 
 }  // namespace drawdemo

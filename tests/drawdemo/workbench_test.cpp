@@ -435,24 +435,14 @@ class ForwardingMachine : public pc::Machine {
   pc::Pc& pc_;
 };
 
-// The same session on a machine that tells the pen and on one that cannot:
-// the status row reads the same after each string, a paint whose start is
-// on its boundary (which keeps the colour) included.
-TEST(Workbench, APenTheMachineCannotTellIsFollowed) {
-  auto session = [](Bench& on) {
-    on.enter({"C3 BM10,10 R5"});
-    on.key(pc::Key::character(12));  // the line is gone: the paint below starts
-    on.enter({"C1 BM10,10 P2,3 BM50,50 R2", "TA30 S6 R10 NR5 B", "BM10,10 R1 Q"});
-  };
-  Bench told, followed;
-  session(told);
-  session(followed);
-  ASSERT_TRUE(told.run());
-  ForwardingMachine module(*followed.pc);
-  ASSERT_TRUE(followed.runOn(module, "--try"));
-  EXPECT_EQ(told.status().substr(0, 25), "Punto 12,10 TA30 S6 C2   ");
-  EXPECT_EQ(followed.status(), told.status());
-  EXPECT_EQ(hashOf(followed.raster()), hashOf(told.raster()));
+// Without the pen to show (a module's machine), the notice.
+TEST(Workbench, AMachineThatCannotTellThePenGetsTheNotice) {
+  Bench b;
+  b.key(pc::keys::kReturn);
+  ForwardingMachine module(*b.pc);
+  EXPECT_FALSE(b.runOn(module, "--try"));
+  EXPECT_FALSE(b.pc->graphics().on());
+  EXPECT_EQ(rowUtf8(b.pc->screen(), 7), "         non trovo una scheda grafica adatta");
 }
 
 // The saved program in the Debian GW-BASIC emulator, where it is installed:
