@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "drawdemo/workbench.h"
+
 namespace drawdemo {
 namespace {
 
@@ -15,6 +17,17 @@ constexpr double kSettle_s = 0.2;    // lets the eye see the old text go
 
 const std::string kQuote = "\"";
 const std::string kDrawPrefix = "DRAW " + kQuote;
+
+// "--mode=N": a graphics mode number, -1 for anything else.
+int graphicsModeNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 2) return -1;
+  int n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n > 0 ? n : -1;
+}
 
 std::string dashes(int n) {
   return std::string(n > 0 ? n : 0, '-');
@@ -136,8 +149,9 @@ class Lesson {
   pc::Machine& m_;
 };
 
-// No graphics mode at all: say so in text mode and wait for Return alone.
-void noGraphics(pc::Machine& m) {
+}  // namespace
+
+void noGraphicsNotice(pc::Machine& m) {
   m.screenMode(0);
   m.cls();
   m.printAt(6, 10, "Non posso mostrare questa figura perch\x82");
@@ -150,17 +164,19 @@ void noGraphics(pc::Machine& m) {
   m.showCursor(false);
 }
 
-}  // namespace
-
-bool chooseGraphicsMode(pc::Machine& m) {
+int bestGraphicsMode(pc::Machine& m) {
   m.flushKeys();
   for (int mode : {10, 9, 8, 2}) {
     if (m.screenMode(mode)) {
       m.keyLabels(false);
-      return true;
+      return mode;
     }
   }
-  return false;
+  return 0;
+}
+
+bool chooseGraphicsMode(pc::Machine& m) {
+  return bestGraphicsMode(m) != 0;
 }
 
 void showCaption(pc::Machine& m, std::string_view text) {
@@ -197,9 +213,22 @@ void endDemo(pc::Machine& m) {
   pc::endProgram(0);
 }
 
-int runDrawdemo(pc::Machine& m, std::string_view) {
+int runDrawdemo(pc::Machine& m, std::string_view commandTail) {
+  bool workbench = false;
+  int mode = 0;  // the lesson's choice
+  size_t at = 0;
+  while (at < commandTail.size()) {
+    size_t end = commandTail.find(' ', at);
+    if (end == std::string_view::npos) end = commandTail.size();
+    const std::string_view word = commandTail.substr(at, end - at);
+    at = end + 1;
+    if (word == "--try") workbench = true;
+    if (word.substr(0, 7) == "--mode=") mode = graphicsModeNumber(word.substr(7));
+  }
+  if (workbench) return runWorkbench(m, mode);
+
   if (!chooseGraphicsMode(m)) {
-    noGraphics(m);
+    noGraphicsNotice(m);
     return 0;
   }
   m.printAt(kCaptionRow, 1, dashes(kLastColumn));

@@ -15,13 +15,18 @@
 
 namespace drawdemo {
 
-// The whole program: no arguments are read. Ends by pc::endProgram(0) after
-// the lesson, or returns 0 after the no-graphics notice.
+// The whole program. The lesson reads no arguments; "--try" runs the DRAW
+// workbench instead (workbench.h), in the mode "--mode=N" names if given.
+// Ends by pc::endProgram(0), or returns 0 after the no-graphics notice.
 int runDrawdemo(pc::Machine& m, std::string_view commandTail);
 
-// The lesson's routines, exposed for tests.
+// The lesson's routines, exposed for tests and the workbench.
 // Empties the keyboard, then selects 10, 9, 8 or 2; false when none exists.
 bool chooseGraphicsMode(pc::Machine& m);
+// The same, giving the mode selected, 0 for none.
+int bestGraphicsMode(pc::Machine& m);
+// Without a graphics mode: says so in text mode and waits for Return alone.
+void noGraphicsNotice(pc::Machine& m);
 void showCaption(pc::Machine& m, std::string_view text);
 // Writes the statement, then waits: Return goes on, Esc calls endDemo, any
 // other key beeps.

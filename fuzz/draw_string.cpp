@@ -1,6 +1,6 @@
-// DRAW strings come from programs and modules written by anyone. The first
-// byte picks the mode, among all that the adapters grant; the rest is run
-// twice, the state carried over.
+// DRAW strings come from programs and modules written by anyone, and from
+// the workbench's keyboard. The first byte picks the mode, among all that
+// the adapters grant; the rest is run twice, the state carried over.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -46,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::DrawEngine engine;
   engine.modeSelected(mode);
   for (int pass = 0; pass < 2; ++pass) {
-    engine.draw(commands, raster);
+    const bool ok = engine.draw(commands, raster);
+    // A failure names a command inside the string; a success none.
+    const pc::DrawState st = engine.state();
+    if (ok != (st.failedAt == pc::DrawState::kRanToEnd)) std::abort();
+    if (!ok && st.failedAt >= commands.size()) std::abort();
     // Whatever the string, the state stays within what the commands allow.
     pc::DrawEngine::Point p = engine.point();
     if (p.x < -32768 || p.x > 32768 || p.y < -32768 || p.y > 32768) std::abort();

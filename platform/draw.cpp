@@ -1,5 +1,6 @@
 #include "platform/draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -10,6 +11,7 @@ namespace {
 
 constexpr long kMaxNumber = 32767;  // the PC's integers
 constexpr int64_t kMaxCoordinate = 32767;
+constexpr long kMaxPaintColor = 9999;  // P takes any colour up to this
 
 // Quarter pixels to the pixel they fall in, halves rounded up.
 int toPixel(int64_t q) {
@@ -62,16 +64,13 @@ void line(Raster& r, int x0, int y0, int x1, int y1, uint8_t c) {
   }
 }
 
-// Every pixel 4-connected to the start that is not of the boundary colour
-// becomes the fill colour.
+// Every pixel 4-connected to the start that is neither of the boundary
+// colour nor already of the fill colour becomes the fill colour: a solid
+// fill stops at both, as GW-BASIC's does.
 void paint(Raster& r, int x, int y, uint8_t fill, int boundary) {
-  int v = r.get(x, y);
-  if (v < 0 || v == boundary) return;
-  const int w = r.width(), h = r.height();
-  std::vector<uint8_t> seen(size_t(w) * h, 0);
   auto open = [&](int px, int py) {
-    return px >= 0 && py >= 0 && px < w && py < h && !seen[size_t(py) * w + px] &&
-           r.get(px, py) != boundary;
+    int v = r.get(px, py);
+    return v >= 0 && v != boundary && v != fill;
   };
   std::vector<std::pair<int, int>> seeds{{x, y}};
   while (!seeds.empty()) {
@@ -81,10 +80,7 @@ void paint(Raster& r, int x, int y, uint8_t fill, int boundary) {
     int left = sx, right = sx;
     while (open(left - 1, sy)) --left;
     while (open(right + 1, sy)) ++right;
-    for (int px = left; px <= right; ++px) {
-      seen[size_t(sy) * w + px] = 1;
-      r.set(px, sy, fill);
-    }
+    for (int px = left; px <= right; ++px) r.set(px, sy, fill);
     for (int ny : {sy - 1, sy + 1}) {
       bool inRun = false;
       for (int px = left; px <= right; ++px) {
@@ -107,9 +103,13 @@ class DrawEngine::Run {
     for (;;) {
       while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == ',' || s_[i_] == ';')) ++i_;
       if (i_ == s_.size()) return true;
+      commandAt_ = i_;
       if (!command()) return false;
     }
   }
+  size_t commandAt() const { return commandAt_; }
+  bool blankPending() const { return noDraw_; }
+  bool comeBackPending() const { return comeBack_; }
 
  private:
   char upper(char c) const { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -122,19 +122,25 @@ class DrawEngine::Run {
   }
 
   // A number with an optional sign; false when there are no digits or the
-  // value leaves the PC's integer range.
+  // value leaves the PC's integer range. Blanks between digits are skipped
+  // ("R1 0" is R10); a blank after the sign is not, as in GW-BASIC.
   bool number(long& v) {
     skipBlanks();
     bool negative = false;
     size_t start = i_;
     if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) negative = s_[i_++] == '-';
     long n = 0;
-    size_t digits = i_;
-    while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') {
+    bool digits = false;
+    for (;;) {
+      if (i_ >= s_.size() || s_[i_] < '0' || s_[i_] > '9') break;
       n = n * 10 + (s_[i_++] - '0');
+      digits = true;
       if (n > kMaxNumber + 1) return false;
+      size_t next = i_;
+      while (next < s_.size() && s_[next] == ' ') ++next;
+      if (next < s_.size() && s_[next] >= '0' && s_[next] <= '9') i_ = next;
     }
-    if (i_ == digits) {
+    if (!digits) {
       i_ = start;
       return false;
     }
@@ -142,9 +148,21 @@ class DrawEngine::Run {
     v = negative ? -n : n;
     return true;
   }
+  // "=" brings a variable's value in GW-BASIC; there are none here, so it
+  // counts as a number that cannot be read.
   bool hasNumber() {
     skipBlanks();
-    return i_ < s_.size() && ((s_[i_] >= '0' && s_[i_] <= '9') || s_[i_] == '+' || s_[i_] == '-');
+    return i_ < s_.size() &&
+           ((s_[i_] >= '0' && s_[i_] <= '9') || s_[i_] == '+' || s_[i_] == '-' || s_[i_] == '=');
+  }
+  // TA, A and C: a number left out before ";" is 0 ("TA;" is TA0).
+  bool numberOrZero(long& v) {
+    skipBlanks();
+    if (i_ < s_.size() && s_[i_] == ';') {
+      v = 0;
+      return true;
+    }
+    return number(v);
   }
   bool numberIn(long lo, long hi, long& v) { return number(v) && v >= lo && v <= hi; }
 
@@ -173,11 +191,11 @@ class DrawEngine::Run {
       case 'T':
         if (i_ >= s_.size() || upper(s_[i_]) != 'A') return false;
         ++i_;
-        if (!numberIn(-360, 360, n)) return false;
+        if (!numberOrZero(n) || n < -360 || n > 360) return false;
         e_.angle_ = static_cast<int>(n);
         return true;
       case 'A':
-        if (!numberIn(0, 3, n)) return false;
+        if (!numberOrZero(n) || n < 0 || n > 3) return false;
         e_.angle_ = static_cast<int>(n * 90);
         return true;
       case 'S':
@@ -185,23 +203,37 @@ class DrawEngine::Run {
         e_.scale_ = static_cast<int>(n);
         return true;
       case 'C':
-        if (!numberIn(0, e_.mode_.colors - 1, n)) return false;
+        if (!numberOrZero(n) || n < 0 || n > e_.mode_.colors - 1) return false;
         e_.color_ = static_cast<int>(n);
         return true;
       case 'P': {
         long fill, boundary;
-        if (!numberIn(0, e_.mode_.colors - 1, fill)) return false;
+        if (!numberIn(0, kMaxPaintColor, fill)) return false;
         skipBlanks();
         if (i_ >= s_.size() || s_[i_] != ',') return false;
         ++i_;
-        if (!numberIn(0, e_.mode_.colors - 1, boundary)) return false;
-        paint(r_, toPixel(e_.qx_), toPixel(e_.qy_), static_cast<uint8_t>(fill),
-              static_cast<int>(boundary));
+        if (!numberIn(0, kMaxPaintColor, boundary)) return false;
+        paintHere(fill, boundary);
         return true;
       }
       default:
         return false;
     }
+  }
+
+  // A colour past the mode's is its highest, as GW-BASIC takes it. A fill
+  // that can start (on the screen, off the boundary) leaves its colour as
+  // the drawing colour, even where the start is already of that colour and
+  // nothing changes.
+  void paintHere(long fill, long boundary) {
+    const long top = e_.mode_.colors - 1;
+    const auto f = static_cast<uint8_t>(std::min(fill, top));
+    const int b = static_cast<int>(std::min(boundary, top));
+    const int x = toPixel(e_.qx_), y = toPixel(e_.qy_);
+    const int v = r_.get(x, y);
+    if (v < 0 || v == b) return;
+    e_.color_ = f;
+    paint(r_, x, y, f, b);
   }
 
   bool direction(char c, long n) {
@@ -275,6 +307,7 @@ class DrawEngine::Run {
   Raster& r_;
   std::string_view s_;
   size_t i_ = 0;
+  size_t commandAt_ = 0;  // where the command being run begins
   bool noDraw_ = false, comeBack_ = false;
 };
 
@@ -287,8 +320,20 @@ void DrawEngine::modeSelected(const ModeInfo& mode) {
 }
 
 bool DrawEngine::draw(std::string_view commands, Raster& raster) {
+  pendingBlank_ = pendingComeBack_ = false;
+  failedAt_ = 0;
   if (!haveMode_ || raster.width() != mode_.width || raster.height() != mode_.height) return false;
-  return Run(*this, raster, commands).all();
+  Run run(*this, raster, commands);
+  const bool ok = run.all();
+  failedAt_ = ok ? DrawState::kRanToEnd : run.commandAt();
+  pendingBlank_ = run.blankPending();
+  pendingComeBack_ = run.comeBackPending();
+  return ok;
+}
+
+DrawState DrawEngine::state() const {
+  const Point p = point();
+  return {p.x, p.y, angle_, scale_, color_, pendingBlank_, pendingComeBack_, failedAt_};
 }
 
 DrawEngine::Point DrawEngine::point() const {

@@ -88,6 +88,16 @@ std::optional<ModeInfo> grantedMode(const Adapter& adapter, int mode) {
   return std::nullopt;
 }
 
+std::optional<ModeInfo> modeOfSize(int mode, int width, int height) {
+  auto fits = [&](const ModeInfo& m) {
+    return m.mode == mode && m.width == width && m.height == height;
+  };
+  if (fits(kHerculesMode2)) return kHerculesMode2;
+  for (const ModeInfo& m : kModes)
+    if (fits(m)) return m;
+  return std::nullopt;
+}
+
 const Palette& textPalette() {
   return kVga;
 }

@@ -36,6 +36,10 @@ const Adapter* findAdapter(std::string_view name);
 // The mode as this adapter grants it; nullopt when it does not (modes 3 to 6
 // and 13 and above never exist). Mode 0, text, is not a graphics mode.
 std::optional<ModeInfo> grantedMode(const Adapter& adapter, int mode);
+// A graphics mode as some adapter grants it, told by its number and size
+// (mode 2 is 640 x 200, or 720 x 348 on a Hercules card); nullopt for none.
+// For a program that can only try a mode and measure the screen it got.
+std::optional<ModeInfo> modeOfSize(int mode, int width, int height);
 
 // ------------------------------------------------------------ colours
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/draw.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 
@@ -73,6 +74,13 @@ class Machine {
   // Runs a DRAW string; false (illegal function call) when it is malformed
   // or no graphics mode is on.
   virtual bool draw(std::string_view commands) = 0;
+  // The DRAW state the next DRAW call starts from and how the last one
+  // ended, for a program that shows the pen. False where the machine cannot
+  // tell: a module, whose launcher's services carry no such thing.
+  virtual bool readDrawState(DrawState& out) {
+    (void)out;
+    return false;
+  }
 
   // --- Files.
   virtual Files& files() = 0;

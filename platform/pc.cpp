@@ -131,4 +131,10 @@ bool Pc::draw(std::string_view commands) {
   return ok;
 }
 
+bool Pc::readDrawState(DrawState& out) {
+  if (!graphics_.on()) return false;
+  out = draw_.state();
+  return true;
+}
+
 }  // namespace pc

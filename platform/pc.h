@@ -56,6 +56,7 @@ class Pc : public Machine {
   bool screenMode(int mode) override;
   int pixel(int x, int y) override;
   bool draw(std::string_view commands) override;
+  bool readDrawState(DrawState& out) override;
 
   Files& files() override { return *files_; }
 

@@ -17,11 +17,30 @@ bool knownAdapter(std::string_view name) {
   return findAdapter(name) != nullptr;
 }
 
-Options parseOptions(int argc, const char* const* argv) {
+namespace {
+
+bool isOwnOption(std::string_view word, const char* const* own) {
+  for (; own && *own; ++own) {
+    std::string_view o = *own;
+    if (word == o || (o.size() > 1 && o.back() == '=' && word.substr(0, o.size()) == o))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Options parseOptions(int argc, const char* const* argv, const char* const* ownOptions) {
   Options o;
+  std::string tail;
   int i = 1;
   for (; i < argc; ++i) {
     std::string_view a = argv[i];
+    if (isOwnOption(a, ownOptions)) {
+      if (!tail.empty()) tail += ' ';
+      tail += a;
+      continue;
+    }
     if (a == "--") {
       ++i;
       break;
@@ -44,7 +63,6 @@ Options parseOptions(int argc, const char* const* argv) {
       break;
     }
   }
-  std::string tail;
   for (; i < argc; ++i) {
     if (!tail.empty()) tail += ' ';
     tail += argv[i];

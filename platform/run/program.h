@@ -19,6 +19,10 @@ struct ProgramInfo {
   const char* arguments;  // "[NAME]", shown in the usage line
   const char* help;       // the program's own part of --help (English)
   bool fullScreen;        // full-screen program (alternate screen) or console tool
+  // Options the program takes itself, which may stand among the platform
+  // options: whole words ("--try") or prefixes ending in "=" ("--mode=");
+  // nullptr-terminated, or nullptr for none. They go to the tail as given.
+  const char* const* ownOptions = nullptr;
 };
 
 struct Options {
@@ -32,7 +36,9 @@ struct Options {
 };
 
 // Options end at the first word that is not one of them, or after "--".
-Options parseOptions(int argc, const char* const* argv);
+// A word of `ownOptions` (ProgramInfo) is the program's: it joins the tail,
+// before the words that follow the options.
+Options parseOptions(int argc, const char* const* argv, const char* const* ownOptions = nullptr);
 
 // --version: "navo (NAVO toolkit) 0.1.0" and a line end.
 std::string versionLine(std::string_view program);

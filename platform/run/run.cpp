@@ -48,7 +48,7 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
 }
 
 int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main) {
-  Options o = parseOptions(argc, argv);
+  Options o = parseOptions(argc, argv, info.ownOptions);
   if (!o.error.empty()) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", info.name, o.error.c_str(), info.name);
     return 2;

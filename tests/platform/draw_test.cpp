@@ -231,8 +231,17 @@ TEST(DrawErrors, MalformedStringsFailAfterDrawingWhatCameBefore) {
       {"R99999999999999", {30, 30}, 0},
       {"U-", {30, 30}, 0},
       {"P1", {30, 30}, 0},
-      {"P16,1", {30, 30}, 0},
-      {"P1,16", {30, 30}, 0},
+      {"P10000,1", {30, 30}, 0},
+      {"P1,10000", {30, 30}, 0},
+      {"P;", {30, 30}, 0},
+      {"P2,;", {30, 30}, 0},
+      {"S;", {30, 30}, 0},
+      {"M;", {30, 30}, 0},
+      {"TA-;", {30, 30}, 0},
+      {"R- 3", {30, 30}, 0},
+      {"T A45", {30, 30}, 0},
+      {"U=I;", {30, 30}, 0},
+      {"XA$;", {30, 30}, 0},
       {"1R", {30, 30}, 0},
       {"=X;", {30, 30}, 0},
       {"D5 R3 Z", {33, 35}, 9},
@@ -248,6 +257,106 @@ TEST(DrawErrors, MalformedStringsFailAfterDrawingWhatCameBefore) {
     EXPECT_EQ(s.lit(), b.lit);
     // The engine stays usable.
     EXPECT_TRUE(s.draw("BM0,0 R1"));
+  }
+}
+
+// Where the DRAW rules leave a choice, the engine does what GW-BASIC does:
+// paint, blanks inside numbers, numbers left out before ";". Each case is
+// one or more DRAW calls on a fresh screen, then pixels read back.
+TEST(DrawAsGwBasic, PaintBlanksAndMissingNumbers) {
+  struct Pixel {
+    int x, y, color;
+  };
+  struct GwCase {
+    const char* what;
+    const pc::ModeInfo* mode;
+    std::vector<std::string> calls;
+    std::vector<Pixel> pixels;
+  };
+  const std::string box4 = "C4 BM100,50 R40 D40 L40 U40 ";  // rows 50 to 90
+  const std::string box3 = "C3 BM100,50 R40 D40 L40 U40 BM105,55 ";
+  const GwCase cases[] = {
+      {"a line in the fill colour stops the fill",
+       &kEga350,
+       {box4 + "C2 BM101,70 R38 BM110,60 P2,4"},
+       {{120, 51, 2}, {120, 69, 2}, {120, 70, 2}, {120, 71, 0}, {120, 89, 0}, {120, 90, 4}}},
+      {"a start already in the fill colour paints nothing",
+       &kEga350,
+       {"C2 BM105,55 R10 D10 L10 U10 " + box4 + "BM102,52 P0,4 BM200,60 R10"},
+       {{105, 55, 2}, {110, 55, 2}, {115, 60, 2}, {110, 65, 2}, {103, 53, 0}, {205, 60, 0}}},
+      {"a fill colour past the mode's is its highest",
+       &kCga320,
+       {box3 + "P5,3"},
+       {{120, 70, 3}, {101, 51, 3}, {139, 89, 3}, {90, 50, 0}}},
+      {"so is a boundary colour",
+       &kCga320,
+       {box3 + "P2,7"},
+       {{120, 70, 2}, {100, 50, 3}, {90, 50, 0}}},
+      {"the largest colour P takes",
+       &kEga350,
+       {box4 + "BM110,60 P9999,9999"},
+       {{110, 60, 15}, {10, 10, 15}}},
+      {"after P the fill colour draws, into the next call too",
+       &kEga350,
+       {box4 + "BM110,60 P2,4 BM200,60 R10", "BM200,70 R10"},
+       {{120, 70, 2}, {205, 60, 2}, {205, 70, 2}}},
+      {"a start on the boundary neither paints nor changes the colour",
+       &kEga350,
+       {box4 + "C3 BM100,50 P2,4 BM200,60 R10"},
+       {{120, 70, 0}, {205, 60, 3}}},
+      {"blanks inside a number", &kEga640, {"BM30,30 R1 0"}, {{40, 30, 15}, {41, 30, 0}}},
+      {"blanks inside both numbers of M",
+       &kEga640,
+       {"M1 00,2 0 C 1 2 R1"},
+       {{320, 100, 15}, {100, 20, 12}, {101, 20, 12}}},
+      {"TA; is TA0", &kEga640, {"BM30,30 TA45 TA;R10"}, {{40, 30, 15}}},
+      {"A; is A0", &kEga640, {"BM30,30 A1 A;R10"}, {{40, 30, 15}}},
+      {"C; is C0", &kEga640, {"BM30,30 C;R10 C15 R1"}, {{35, 30, 0}, {41, 30, 15}}},
+      {"a blank may come before the ;", &kEga640, {"BM30,30 TA45 TA ;R10"}, {{40, 30, 15}}},
+      {"a move left out before ; is still 1",
+       &kEga640,
+       {"BM30,30 R;R2"},
+       {{33, 30, 15}, {34, 30, 0}}},
+  };
+  for (const GwCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen s(*c.mode);
+    for (const std::string& call : c.calls) EXPECT_TRUE(s.draw(call)) << call;
+    for (const Pixel& p : c.pixels)
+      EXPECT_EQ(s.raster.get(p.x, p.y), p.color) << "pixel (" << p.x << "," << p.y << ")";
+  }
+}
+
+// What a program that shows the pen reads after each string: where it
+// failed, and a prefix left waiting at its end (never carried on).
+TEST(DrawState, TellsWhereAStringFailedAndWhatWasLeftWaiting) {
+  constexpr size_t kEnd = pc::DrawState::kRanToEnd;
+  struct Told {
+    const char* commands;
+    size_t failedAt;
+    bool blank, comeBack;
+  };
+  const Told cases[] = {
+      {"R10", kEnd, false, false},      {"R10 Q5", 4, false, false},
+      {"  Q", 2, false, false},         {"R1 0 X", 5, false, false},
+      {"TA400 R1", 0, false, false},    {"R2 M10,", 3, false, false},
+      {"R2 P1,2,", kEnd, false, false}, {"BM10,10 B", kEnd, true, false},
+      {"N", kEnd, false, true},         {"NB;", kEnd, true, true},
+      {"B C2 Q", 5, true, false},       {"BN R1", kEnd, false, false},
+  };
+  for (const Told& t : cases) {
+    SCOPED_TRACE(std::string("\"") + t.commands + "\"");
+    Screen s(kEga640);
+    EXPECT_EQ(s.draw(t.commands), t.failedAt == kEnd);
+    pc::DrawState st = s.engine.state();
+    EXPECT_EQ(st.failedAt, t.failedAt);
+    EXPECT_EQ(st.blank, t.blank);
+    EXPECT_EQ(st.comeBack, t.comeBack);
+    EXPECT_EQ((Point{st.x, st.y}), s.engine.point());
+    // The next string starts afresh: no prefix carried, no failure kept.
+    ASSERT_TRUE(s.draw("R1"));
+    EXPECT_EQ(s.engine.state().failedAt, kEnd);
+    EXPECT_FALSE(s.engine.state().blank || s.engine.state().comeBack);
   }
 }
 

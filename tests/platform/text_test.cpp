@@ -206,4 +206,40 @@ TEST(Options, PlatformOptionsComeFirstThenTheTail) {
   }
 }
 
+// drawdemo's --try and --mode=N stand among the platform options, in any
+// order, and reach the program as its tail; other unknown options stay an
+// error.
+TEST(Options, AProgramsOwnOptionsJoinTheTail) {
+  const char* const own[] = {"--try", "--mode=", nullptr};
+  struct Case {
+    std::vector<const char*> argv;
+    std::string tail;
+    pc::Options::Display display;
+    bool error;
+  } cases[] = {
+      {{"drawdemo", "--try"}, "--try", pc::Options::Display::kAuto, false},
+      {{"drawdemo", "--try", "--window", "--mode=1"},
+       "--try --mode=1",
+       pc::Options::Display::kWindow,
+       false},
+      {{"drawdemo", "--mode=12", "--terminal", "--try", "x"},
+       "--mode=12 --try x",
+       pc::Options::Display::kTerminal,
+       false},
+      {{"drawdemo", "--tr"}, "", pc::Options::Display::kAuto, true},
+      {{"drawdemo", "--mode"}, "", pc::Options::Display::kAuto, true},
+      {{"drawdemo", "--tryhard"}, "", pc::Options::Display::kAuto, true},
+  };
+  for (const auto& c : cases) {
+    auto o = pc::parseOptions(static_cast<int>(c.argv.size()), c.argv.data(), own);
+    std::string where = c.argv.size() > 1 ? c.argv[1] : "(none)";
+    EXPECT_EQ(o.tail, c.tail) << where;
+    EXPECT_EQ(o.display, c.display) << where;
+    EXPECT_EQ(!o.error.empty(), c.error) << where;
+  }
+  // Without the list, --try is unknown as before.
+  const char* argv[] = {"navo", "--try"};
+  EXPECT_FALSE(pc::parseOptions(2, argv).error.empty());
+}
+
 }  // namespace
