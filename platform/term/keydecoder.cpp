@@ -124,7 +124,7 @@ void KeyDecoder::decode(int b) {
       break;
   }
   if (b < 0x80) {
-    emit(Key::character(static_cast<uint8_t>(b)));
+    emit(withAlternatives(Key::character(static_cast<uint8_t>(b))));
     return;
   }
   decodeUtf8(b);

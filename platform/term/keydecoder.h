@@ -3,8 +3,10 @@
 // forms of the function keys, Home, End, PgUp/PgDn, Ins/Del and the arrows,
 // with their Shift/Alt/Ctrl parameters; Esc followed by a key in the same
 // burst is that key with Alt. A lone Esc is told from the start of a
-// sequence by waiting kEscDelayMs for a following byte. Unknown sequences are
-// swallowed whole; UTF-8 characters arrive as their code page 437 byte.
+// sequence by waiting kEscDelayMs for a following byte, which no person can
+// type within: Ctrl-G, Ctrl-W and Ctrl-X are the typed ways to Alt-F1,
+// Alt-F2 and Alt-F10 (kAlternativeKeys). Unknown sequences are swallowed
+// whole; UTF-8 characters arrive as their code page 437 byte.
 #pragma once
 
 #include <deque>

@@ -103,4 +103,30 @@ TEST(NavoE2e, KeycardsSearchesByTyping) {
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
 }
 
+// Where the desktop or the console takes the Alt function keys, the typed
+// ways to them: Ctrl-G the help, Ctrl-W the search, Ctrl-X the end.
+TEST(NavoE2e, CtrlLettersReachHelpSearchAndTheEnd) {
+  E2E_REQUIRE_TMUX();
+  TempDir dir;
+  writeCards(dir, "KEYCARDS",
+             {
+                 {1, {"Scheda-Uno", ":D=178"}},
+                 {178, {"Scheda-Due"}},
+             });
+  e2e::Tmux t(80, 25, quoted(e2e::binary("keycards")), dir.path());
+  ASSERT_TRUE(t.waitFor("Alt-F2=cerca")) << t.screen();
+  t.keys({"C-g"});
+  ASSERT_TRUE(t.waitFor("Aiuto")) << t.screen();
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Scheda-Uno")) << t.screen();
+  t.keys({"C-w"});
+  ASSERT_TRUE(t.waitFor("Istruzione da cercare (anche parziale):")) << t.screen();
+  t.type("print");
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Scheda-Due")) << t.screen();
+  t.keys({"C-x"});
+  EXPECT_EQ(t.waitExit(), 0);
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
 }  // namespace
