@@ -158,7 +158,7 @@ void TerminalDevice::draw(bool full) {
     attr_ = 0x100;        // the terminal's default colours, not a PC pair
     cursorVisible_ = -1;  // after SIGCONT the terminal was set up afresh
   }
-  if (rows_ < 24 || columns_ < TextScreen::kMaxColumns) {
+  if (tooSmall()) {
     if (!noticeShown_) {
       out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
       out += std::string_view(kTooSmall).substr(0, static_cast<size_t>(std::max(columns_, 0)));
@@ -246,15 +246,25 @@ bool TerminalDevice::waitInput(int timeout_ms) {
       uint64_t now = monotonicMs();
       wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
     }
-    pollfd fds[2] = {{setup_.inFd, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
+    // While the notice hides the screen, keys stay in the terminal; only a
+    // hang-up is looked for.
+    const bool holding = tooSmall();
+    pollfd fds[2] = {{setup_.inFd, static_cast<short>(holding ? 0 : POLLIN), 0},
+                     {tty::wakeFd(), POLLIN, 0}};
     int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
     if (n < 0) {
       if (errno != EINTR) return false;
       handleEvents();
+      if (holding && !tooSmall()) return true;
       continue;
     }
     if (n == 0) return false;
     if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) handleEvents();
+    if (holding) {
+      if (fds[0].revents & (POLLHUP | POLLERR)) inputGone_ = true;
+      if (!tooSmall()) return true;  // the held keys may be taken now
+      continue;
+    }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[256];
       ssize_t got = ::read(setup_.inFd, buf, sizeof buf);
@@ -286,6 +296,12 @@ Key TerminalDevice::nextKey(int timeout_ms) {
       uint64_t now = monotonicMs();
       wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
     }
+    if (tooSmall()) {
+      // A key typed on the notice would act on a screen no one sees: it
+      // waits until the terminal is large enough again.
+      if (!waitInput(wait)) return Key{};
+      continue;
+    }
     Key k = decoder_.next(wait);
     if (!k.none()) return k;
     // Bytes that made no key (an unknown sequence) do not end the wait, and
@@ -296,6 +312,10 @@ Key TerminalDevice::nextKey(int timeout_ms) {
 }
 
 int TerminalDevice::waitFds(int (&fds)[2]) {
+  if (tooSmall() && tty::wakeFd() >= 0) {
+    fds[0] = tty::wakeFd();  // keys are held: only an enlarging will bring them
+    return 1;
+  }
   // Bytes read but not yet made into keys: no descriptor will tell of them.
   if (bytesPos_ < bytes_.size() || !decoder_.idle()) return -1;
   if (inputGone_) return -1;  // nextKey ends the program

@@ -7,7 +7,8 @@
 // byte as its glyph (bytes 1-31 and 127 as the PC's symbols, 0 and 255 as
 // blanks), so no byte of a card ever reaches the terminal as a control code.
 // An 80 x 24 terminal shows rows 1-24; a smaller one a notice until it is
-// enlarged; a larger one the 80 x 25 screen at its top left.
+// enlarged, keys typed meanwhile held until then; a larger one the 80 x 25
+// screen at its top left.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +77,8 @@ class TerminalDevice : public Device {
   bool waitInput(int timeout_ms);
   void handleEvents();
   void querySize();
+  // Below 80 x 24: the notice is shown, and keys are held until it goes.
+  bool tooSmall() const { return rows_ < 24 || columns_ < TextScreen::kMaxColumns; }
   void draw(bool full);
   void writeOut(const std::string& bytes);
 

@@ -226,6 +226,41 @@ TEST(TerminalKeys, KeysBehindASequenceThatMakesNoneAreWaiting) {
   }
 }
 
+// The notice hides the screen: a key typed then would act on a card no one
+// sees, so it waits for the screen to come back, whether its bytes were
+// still in the terminal or already read when the terminal shrank.
+TEST(TerminalKeys, KeysTypedOnTheTooSmallNoticeWaitForTheScreen) {
+  const struct {
+    const char* before;  // typed and read before the terminal shrinks
+    const char* during;  // typed while the notice is shown
+    std::vector<pc::Key> held;
+  } cases[] = {
+      {"", "\x1bOQ\x1b[1;3P", {pc::keys::f(2), pc::keys::kAltF1}},
+      {"ab", "", {pc::Key::character('b')}},
+      {"ab", "\x07", {pc::Key::character('b'), pc::keys::kAltF1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("before '") + c.before + "', during '" + c.during + "'");
+    PipeTerminal t(25, 80);
+    pc::TextScreen screen;
+    t.device->present(screen);
+    t.typeBytes(c.before);
+    if (*c.before) {
+      EXPECT_EQ(t.device->nextKey(0), pc::Key::character(c.before[0]));
+    }
+    t.device->resize(23, 80);
+    t.typeBytes(c.during);
+    EXPECT_TRUE(t.device->nextKey(0).none());
+    t.device->sleepMs(1);
+    EXPECT_TRUE(t.device->nextKey(0).none());
+    int fds[2];
+    EXPECT_EQ(t.device->waitFds(fds), 1) << "only the wake-up of a resize is waited on";
+    t.device->resize(25, 80);
+    for (pc::Key k : c.held) EXPECT_EQ(t.device->nextKey(0), k);
+    EXPECT_TRUE(t.device->nextKey(0).none());
+  }
+}
+
 TEST(TerminalKeys, AKeyboardThatIsGoneEndsTheProgram) {
   PipeTerminal t(25, 80);
   t.closeKeyboard();
