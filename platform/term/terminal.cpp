@@ -83,8 +83,13 @@ std::string TerminalDevice::enterBytes(bool alternateScreen) {
 }
 
 std::string TerminalDevice::leaveBytes(bool alternateScreen) {
-  std::string s = "\x1b[0m\x1b[?1036l\x1b[?7h\x1b[?25h";
+  // The page drawn on is cleared in the terminal's own colours before the
+  // switch back: where the terminal has no alternate screen (GNU screen as
+  // Debian sets it up, xterm with titeInhibit, the Linux console) that page
+  // is the shell's, and the prompt comes back on it at column 1.
+  std::string s = "\x1b[0m\x1b[H\x1b[2J\x1b[?1036l\x1b[?7h\x1b[?25h";
   if (alternateScreen) s += "\x1b[?1049l";
+  s += '\r';
   return s;
 }
 

@@ -153,6 +153,21 @@ TEST(TerminalE2e, TheTerminalIsGivenBackOnEveryWayOut) {
   }
 }
 
+// Where the terminal has no alternate screen, the program draws on the
+// shell's page: leaving clears it in the terminal's own colours and puts
+// the cursor at column 1, so the prompt starts a clean line.
+TEST(TerminalE2e, WithoutAnAlternateScreenLeavingClearsThePage) {
+  E2E_REQUIRE_TMUX();
+  Tmux t(80, 25, probe(), "", {"alternate-screen off"});
+  ASSERT_TRUE(t.waitFor("riga 25"));
+  EXPECT_FALSE(t.alternateOn());
+  t.keys({"q"});
+  EXPECT_EQ(t.waitExit(), 0);
+  std::string s = t.settle(true);
+  EXPECT_EQ(s.find_first_not_of("\n"), std::string::npos) << s;
+  EXPECT_EQ(t.format("#{cursor_x}"), "0");
+}
+
 TEST(TerminalE2e, CtrlCEndsTheProgramAndRestores) {
   E2E_REQUIRE_TMUX();
   Tmux t(80, 25, probe());

@@ -78,7 +78,8 @@ std::string binary(const std::string& name) {
   return std::filesystem::path(NAVO_BIN_DIR).parent_path().string() + "/tests/" + name;
 }
 
-Tmux::Tmux(int columns, int rows, const std::string& command, const std::string& cwd) {
+Tmux::Tmux(int columns, int rows, const std::string& command, const std::string& cwd,
+           const std::vector<std::string>& options) {
   static int counter = 0;
   socket_ = "navo-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
   char tmpl[] = "/tmp/navo-e2e-XXXXXX";
@@ -101,9 +102,32 @@ Tmux::Tmux(int columns, int rows, const std::string& command, const std::string&
         << "mv '" << dir_ << "/status.tmp' '" << dir_ << "/status'\n"
         << "exec sleep 100000\n";
   }
-  tmuxRun({"new-session", "-d", "-s", "e2e", "-x", std::to_string(columns), "-y",
-           std::to_string(rows), "sh '" + dir_ + "/run.sh'", ";", "set-option", "-g", "escape-time",
-           "10", ";", "set-option", "-g", "status", "off"});
+  std::vector<std::string> start = {"start-server"};
+  for (const std::string& o : options) {
+    const size_t blank = o.find(' ');
+    start.insert(start.end(), {";", "set-option", "-g", o.substr(0, blank), o.substr(blank + 1)});
+  }
+  start.insert(start.end(), {";",
+                             "new-session",
+                             "-d",
+                             "-s",
+                             "e2e",
+                             "-x",
+                             std::to_string(columns),
+                             "-y",
+                             std::to_string(rows),
+                             "sh '" + dir_ + "/run.sh'",
+                             ";",
+                             "set-option",
+                             "-g",
+                             "escape-time",
+                             "10",
+                             ";",
+                             "set-option",
+                             "-g",
+                             "status",
+                             "off"});
+  tmuxRun(start);
 }
 
 Tmux::~Tmux() {

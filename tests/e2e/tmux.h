@@ -32,8 +32,10 @@ int runCommand(const std::vector<std::string>& argv, std::string* out = nullptr)
 class Tmux {
  public:
   // A window of columns x rows running command (a shell command line) in
-  // folder cwd (empty: the current one).
-  Tmux(int columns, int rows, const std::string& command, const std::string& cwd = "");
+  // folder cwd (empty: the current one), with tmux's global options
+  // ("name value", e.g. "alternate-screen off") set before it starts.
+  Tmux(int columns, int rows, const std::string& command, const std::string& cwd = "",
+       const std::vector<std::string>& options = {});
   ~Tmux();
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;

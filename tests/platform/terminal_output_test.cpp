@@ -63,6 +63,44 @@ TEST(TerminalOutput, TakesAndGivesBackTheTerminal) {
   }
 }
 
+// Leaving gives the shell a clean page in the terminal's own colours with
+// the cursor at column 1: the shell's page as it was where the terminal has
+// an alternate screen, the page drawn on cleared where it has none.
+TEST(TerminalOutput, LeavingGivesACleanPageInTheTerminalsColours) {
+  const struct {
+    bool deviceUsesAlternate, terminalHasAlternate;
+  } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const auto& c : cases) {
+    const bool shellPageBack = c.deviceUsesAlternate && c.terminalHasAlternate;
+    SCOPED_TRACE(std::string(c.deviceUsesAlternate ? "" : "no ") + "alternate screen used, " +
+                 (c.terminalHasAlternate ? "" : "none ") + "in the terminal");
+    Vt vt(25, 80, c.terminalHasAlternate);
+    vt.feed("$ navo\r\n");
+    PipeTerminal t(25, 80, c.deviceUsesAlternate);
+    vt.feed(t.take());
+    pc::TextScreen screen;
+    for (int r = 1; r <= 25; ++r)
+      for (int col = 1; col <= 80; ++col) screen.set(r, col, pc::Cell{'x', 0x1F});
+    screen.setCursor(12, 80);
+    screen.setCursorVisible(true);
+    t.device->present(screen);
+    vt.feed(t.take());
+    t.device->restore();
+    vt.feed(t.take());
+    EXPECT_EQ(vt.cursorColumn(), 1);
+    EXPECT_EQ(vt.cursorRow(), shellPageBack ? 2 : 1);
+    EXPECT_EQ(vt.foreground(), -1);
+    EXPECT_EQ(vt.background(), -1);
+    EXPECT_EQ(vt.rowText(1), shellPageBack ? "$ navo" : "");
+    for (int r = 2; r <= 25; ++r) {
+      EXPECT_EQ(vt.rowText(r), "") << "row " << r;
+      for (int col = 1; col <= 80; ++col)
+        ASSERT_EQ(vt.at(r, col).bg, -1) << "cell " << r << "," << col << " keeps a colour";
+    }
+    EXPECT_EQ(vt.strays(), 0);
+  }
+}
+
 TEST(TerminalOutput, ColourPairsAsSgr) {
   const struct {
     uint8_t attr;

@@ -43,9 +43,21 @@ void Vt::sequence(const std::string& params, char final) {
   if (priv && (final == 'h' || final == 'l')) {
     bool on = final == 'h';
     for (int m : p) {
-      if (m == 1049)
+      if (m == 1049) {
+        if (!hasAlternate_ || alternate_ == on) continue;
         alternate_ = on;
-      else if (m == 7)
+        // Saves the cursor and the normal screen, and back.
+        if (on) {
+          savedRow_ = row_;
+          savedCol_ = col_;
+          normal_.swap(grid_);
+          for (Cell& c : grid_) c = Cell{" ", fg_, bg_};
+        } else {
+          normal_.swap(grid_);
+          row_ = savedRow_;
+          col_ = savedCol_;
+        }
+      } else if (m == 7)
         autowrap_ = on;
       else if (m == 25)
         cursorVisible_ = on;

@@ -1,7 +1,9 @@
 // A tiny terminal for the device tests: it runs the bytes a device writes
 // (cursor moves, erase, SGR colours, the DEC modes the devices set, UTF-8
 // text, CR, LF, BEL) into a grid, and counts anything else it is sent, so a
-// test can compare what a user would see with the PC screen.
+// test can compare what a user would see with the PC screen. Built without
+// an alternate screen it ignores mode 1049, as xterm with titeInhibit, GNU
+// screen without altscreen and the Linux console do.
 #pragma once
 
 #include <string>
@@ -16,7 +18,12 @@ class Vt {
     int fg = -1, bg = -1;  // SGR colour numbers; -1 the terminal's own
   };
 
-  Vt(int rows, int columns) : rows_(rows), columns_(columns), grid_(rows * columns) {}
+  Vt(int rows, int columns, bool hasAlternateScreen = true)
+      : rows_(rows),
+        columns_(columns),
+        hasAlternate_(hasAlternateScreen),
+        grid_(rows * columns),
+        normal_(rows * columns) {}
 
   void feed(const std::string& bytes);
 
@@ -24,6 +31,9 @@ class Vt {
   std::string rowText(int row) const;
   int cursorRow() const { return row_; }
   int cursorColumn() const { return col_; }
+  // The colours text written now gets (SGR numbers, -1 the terminal's own).
+  int foreground() const { return fg_; }
+  int background() const { return bg_; }
   bool cursorVisible() const { return cursorVisible_; }
   bool alternate() const { return alternate_; }
   bool autowrap() const { return autowrap_; }
@@ -37,7 +47,10 @@ class Vt {
   void sequence(const std::string& params, char final);
 
   int rows_, columns_;
+  bool hasAlternate_;
   std::vector<Cell> grid_;
+  std::vector<Cell> normal_;  // the normal screen while the alternate one is shown
+  int savedRow_ = 1, savedCol_ = 1;
   int row_ = 1, col_ = 1;
   int fg_ = -1, bg_ = -1;
   bool cursorVisible_ = true, alternate_ = false, autowrap_ = true, meta_ = false;
