@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -20,6 +21,33 @@ namespace {
 
 // PC colour number -> ANSI colour number (the PC counts blue first, ANSI red).
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// PC colour number -> the nearest of the 256-colour forms that every
+// terminal gives the same value (16-255: the 6 x 6 x 6 cube and the grey
+// ramp), each channel within 12 of the PC's 0x00, 0x55, 0xAA, 0xFF.
+constexpr int kPc256[16] = {
+    16,   // black          #000000
+    19,   // blue           #0000AF
+    34,   // green          #00AF00
+    37,   // cyan           #00AFAF
+    124,  // red            #AF0000
+    127,  // magenta        #AF00AF
+    130,  // brown          #AF5F00
+    248,  // light grey     #A8A8A8
+    240,  // dark grey      #585858
+    63,   // light blue     #5F5FFF
+    83,   // light green    #5FFF5F
+    87,   // light cyan     #5FFFFF
+    203,  // light red      #FF5F5F
+    207,  // light magenta  #FF5FFF
+    227,  // yellow         #FFFF5F
+    231,  // white          #FFFFFF
+};
+
+bool isLinuxConsole(int fd) {
+  char type = 0;
+  return ioctl(fd, KDGKBTYPE, &type) == 0;  // only a virtual console has a keyboard type
+}
 
 uint64_t monotonicMs() {
   timespec ts{};
@@ -57,9 +85,19 @@ struct GlyphTable {
 
 }  // namespace
 
-std::string sgrFor(uint8_t attr) {
+std::string sgrFor(uint8_t attr, Colours colours) {
   int fg = attr & 15, bg = (attr >> 4) & 15;
   std::string out = "\x1b[";
+  if (colours == Colours::kPc) {
+    out += "38;5;";
+    appendNumber(out, kPc256[fg]);
+    out += ";48;5;";
+    appendNumber(out, kPc256[bg]);
+    out += 'm';
+    return out;
+  }
+  // Bold sets the bright colours apart where the palette hardly does.
+  if (colours == Colours::kTerminal) out += fg < 8 ? "22;" : "1;";
   appendNumber(out, (fg < 8 ? 30 : 90) + kAnsi[fg & 7]);
   out += ';';
   appendNumber(out, (bg < 8 ? 40 : 100) + kAnsi[bg & 7]);
@@ -195,7 +233,7 @@ void TerminalDevice::draw(bool full) {
       if (shownValid_ && seen == cell) continue;
       if (cursorRow_ != r || cursorCol_ != c) appendMove(out, r, c);
       if (attr_ != cell.attr) {
-        out += sgrFor(cell.attr);
+        out += sgrFor(cell.attr, setup_.colours);
         attr_ = cell.attr;
       }
       out += glyphUtf8(cell.ch);
@@ -337,7 +375,7 @@ void TerminalDevice::sleepMs(int ms) {
     waitInput(static_cast<int>(deadline - now));
 }
 
-std::unique_ptr<Device> openTerminal(std::string* why) {
+std::unique_ptr<Device> openTerminal(std::string* why, Colours colours) {
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (why) *why = std::string("no terminal to draw on (/dev/tty: ") + std::strerror(errno) + ")";
@@ -352,6 +390,7 @@ std::unique_ptr<Device> openTerminal(std::string* why) {
   s.inFd = fd;
   s.outFd = fd;
   s.closeFds = true;
+  s.colours = colours == Colours::kPc && isLinuxConsole(fd) ? Colours::kConsole : colours;
   return std::make_unique<TerminalDevice>(s);
 }
 

@@ -20,9 +20,22 @@
 
 namespace pc {
 
+// How the 16 PC colours are written. Terminals give SGR 37 and 97, the PC's
+// light grey and bright white, nearly one colour (#E5E5E5 and #FFFFFF in
+// xterm, #FCFCFC and #FFFFFF in konsole), so by default the PC's own
+// colours are sent in the 256-colour forms, whose values are the same in
+// every terminal (and which GNU screen and tmux pass on or bring down to
+// 16 colours); direct colour is not used, since GNU screen 4 garbles it.
+enum class Colours {
+  kPc,        // the PC's colours in the 256-colour forms (--colours=pc, the default)
+  kConsole,   // SGR 30-37 and 90-97: the Linux console, whose own palette is the PC's
+  kTerminal,  // the terminal's own palette, bright foregrounds in bold (--colours=terminal)
+};
+
 // A full-screen device on the alternate screen. nullptr, with a one-line
-// reason in *why, when there is no controlling terminal.
-std::unique_ptr<Device> openTerminal(std::string* why);
+// reason in *why, when there is no controlling terminal. kPc on the Linux
+// console is kConsole, since the 256-colour forms come out wrong there.
+std::unique_ptr<Device> openTerminal(std::string* why, Colours colours = Colours::kPc);
 
 struct TerminalSetup {
   int inFd = -1;   // keys come from here
@@ -31,6 +44,7 @@ struct TerminalSetup {
   int rows = 0;
   int columns = 0;
   bool alternateScreen = true;
+  Colours colours = Colours::kPc;
   // Owns the process's signals for the restore on every way out; off in
   // tests that run a device inside the test binary.
   bool handleSignals = true;
@@ -102,8 +116,9 @@ class TerminalDevice : public Device {
   int cursorVisible_ = -1;             // -1: unknown
 };
 
-// The SGR sequence that selects a PC attribute: "\x1b[37;40m" for 0x07.
-std::string sgrFor(uint8_t attr);
+// The SGR sequence that selects a PC attribute: "\x1b[38;5;248;48;5;16m"
+// for 0x07 (kPc), "\x1b[37;40m" (kConsole), "\x1b[22;37;40m" (kTerminal).
+std::string sgrFor(uint8_t attr, Colours colours);
 // The UTF-8 glyph shown for a code page 437 byte.
 const std::string& glyphUtf8(uint8_t b);
 

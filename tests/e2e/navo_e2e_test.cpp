@@ -35,7 +35,7 @@ TEST(NavoE2e, EmptyFolderShowsTheErrorInInverseAndReturnEnds) {
   TempDir dir;
   e2e::Tmux t(80, 25, quoted(e2e::binary("navo")), dir.path());
   ASSERT_TRUE(t.waitFor("Non trovo il file dati NAVO.TXT")) << t.screen();
-  EXPECT_NE(t.settle(true).find("\x1b[30m\x1b[47m - Non trovo il file dati NAVO.TXT - "),
+  EXPECT_NE(t.settle(true).find("\x1b[38;5;16m\x1b[48;5;248m - Non trovo il file dati NAVO.TXT - "),
             std::string::npos)
       << t.screen(true);
   t.keys({"Escape"});  // only Return ends the message

@@ -17,6 +17,7 @@ void Vt::put(const std::string& glyph) {
     c.glyph = glyph;
     c.fg = fg_;
     c.bg = bg_;
+    c.bold = bold_;
   }
   if (col_ < columns_) {
     ++col_;
@@ -83,15 +84,23 @@ void Vt::sequence(const std::string& params, char final) {
           grid_[(row_ - 1) * columns_ + (c - 1)] = Cell{" ", fg_, bg_};
       return;
     case 'm':
-      for (int v : p) {
-        if (v == 0)
+      for (size_t i = 0; i < p.size(); ++i) {
+        const int v = p[i];
+        if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5 && p[i + 2] < 256) {
+          (v == 38 ? fg_ : bg_) = kIndexed + p[i + 2];
+          i += 2;
+        } else if (v == 0) {
           fg_ = bg_ = -1;
-        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97))
+          bold_ = false;
+        } else if (v == 1 || v == 22) {
+          bold_ = v == 1;
+        } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
           fg_ = v;
-        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107))
+        } else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) {
           bg_ = v;
-        else
+        } else {
           ++strays_;
+        }
       }
       return;
     default:

@@ -13,9 +13,12 @@ namespace testing_support {
 
 class Vt {
  public:
+  // A colour of the 256-colour forms (38;5;n, 48;5;n) is kIndexed + n.
+  static constexpr int kIndexed = 1000;
   struct Cell {
     std::string glyph = " ";
     int fg = -1, bg = -1;  // SGR colour numbers; -1 the terminal's own
+    bool bold = false;
   };
 
   Vt(int rows, int columns, bool hasAlternateScreen = true)
@@ -53,6 +56,7 @@ class Vt {
   int savedRow_ = 1, savedCol_ = 1;
   int row_ = 1, col_ = 1;
   int fg_ = -1, bg_ = -1;
+  bool bold_ = false;
   bool cursorVisible_ = true, alternate_ = false, autowrap_ = true, meta_ = false;
   int bells_ = 0, strays_ = 0;
   std::string pending_;  // an escape sequence or UTF-8 character cut by a read
