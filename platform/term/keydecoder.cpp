@@ -127,6 +127,10 @@ void KeyDecoder::decode(int b) {
     emit(withAlternatives(Key::character(static_cast<uint8_t>(b))));
     return;
   }
+  if (typed_) {
+    if (uint8_t c = (*typed_)[b]) emit(Key::character(c));
+    return;
+  }
   decodeUtf8(b);
 }
 

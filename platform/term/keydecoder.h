@@ -9,6 +9,8 @@
 // whole; UTF-8 characters arrive as their code page 437 byte.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -48,6 +50,10 @@ class KeyDecoder {
 
   explicit KeyDecoder(ByteSource& source) : source_(source) {}
 
+  // Bytes from a terminal in a single-byte codeset (Codeset::typedTable):
+  // bytes 0x80-0xFF are its characters, not UTF-8. nullptr: UTF-8.
+  void setTypedTable(const std::array<uint8_t, 256>* table) { typed_ = table; }
+
   // The next key, waiting at most timeout_ms for its first byte. Key{} when
   // no byte came, or when the bytes that came make no key (an unknown
   // sequence, a character code page 437 lacks).
@@ -65,6 +71,7 @@ class KeyDecoder {
   void decodeUtf8(int first);
 
   ByteSource& source_;
+  const std::array<uint8_t, 256>* typed_ = nullptr;
   std::deque<Key> pending_;
   int back_ = -1;  // a byte read ahead that belongs to the next key
 };

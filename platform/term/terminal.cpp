@@ -125,13 +125,15 @@ std::string TerminalDevice::leaveBytes(bool alternateScreen) {
   // switch back: where the terminal has no alternate screen (GNU screen as
   // Debian sets it up, xterm with titeInhibit, the Linux console) that page
   // is the shell's, and the prompt comes back on it at column 1.
-  std::string s = "\x1b[0m\x1b[H\x1b[2J\x1b[?1036l\x1b[?7h\x1b[?25h";
+  std::string s = "\x1b[0m\x1b[H\x1b[2J\x1b(B\x1b[?1036l\x1b[?7h\x1b[?25h";
   if (alternateScreen) s += "\x1b[?1049l";
   s += '\r';
   return s;
 }
 
-TerminalDevice::TerminalDevice(const TerminalSetup& setup) : setup_(setup) {
+TerminalDevice::TerminalDevice(const TerminalSetup& setup)
+    : setup_(setup), codeset_(setup.codeset) {
+  decoder_.setTypedTable(codeset_.typedTable());
   querySize();
   std::string enter = enterBytes(setup_.alternateScreen);
   std::string leave = leaveBytes(setup_.alternateScreen);
@@ -236,7 +238,7 @@ void TerminalDevice::draw(bool full) {
         out += sgrFor(cell.attr, setup_.colours);
         attr_ = cell.attr;
       }
-      out += glyphUtf8(cell.ch);
+      codeset_.appendGlyph(out, cell.ch);
       seen = cell;
       cursorRow_ = r;
       cursorCol_ = c + 1;
@@ -391,6 +393,7 @@ std::unique_ptr<Device> openTerminal(std::string* why, Colours colours) {
   s.outFd = fd;
   s.closeFds = true;
   s.colours = colours == Colours::kPc && isLinuxConsole(fd) ? Colours::kConsole : colours;
+  s.codeset = Codeset::ofLocale();
   return std::make_unique<TerminalDevice>(s);
 }
 

@@ -5,7 +5,8 @@
 // Output: each frame is diffed against what the terminal already shows and
 // written in one write(): cursor moves, SGR colours, every code page 437
 // byte as its glyph (bytes 1-31 and 127 as the PC's symbols, 0 and 255 as
-// blanks), so no byte of a card ever reaches the terminal as a control code.
+// blanks) in the codeset of the locale (codeset.h), so no byte of a card
+// ever reaches the terminal as a control code.
 // An 80 x 24 terminal shows rows 1-24; a smaller one a notice until it is
 // enlarged, keys typed meanwhile held until then; a larger one the 80 x 25
 // screen at its top left.
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/term/codeset.h"
 #include "platform/term/keydecoder.h"
 
 namespace pc {
@@ -45,6 +47,8 @@ struct TerminalSetup {
   int columns = 0;
   bool alternateScreen = true;
   Colours colours = Colours::kPc;
+  // The codeset of the terminal's locale (Codeset::ofLocale for the real one).
+  std::string codeset = "UTF-8";
   // Owns the process's signals for the restore on every way out; off in
   // tests that run a device inside the test binary.
   bool handleSignals = true;
@@ -97,6 +101,7 @@ class TerminalDevice : public Device {
   void writeOut(const std::string& bytes);
 
   TerminalSetup setup_;
+  Codeset codeset_;
   Input input_{*this};
   KeyDecoder decoder_{input_};
   std::string bytes_;  // read from the terminal, not yet decoded

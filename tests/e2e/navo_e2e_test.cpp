@@ -103,6 +103,22 @@ TEST(NavoE2e, KeycardsSearchesByTyping) {
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
 }
 
+// In the C locale the terminal reads no UTF-8: the frame comes in DEC line
+// drawing (tmux keeps it as SO ... SI), the letters as ASCII.
+TEST(NavoE2e, InTheCLocaleTheFrameIsLineDrawingAndTheLettersAscii) {
+  E2E_REQUIRE_TMUX();
+  TempDir dir;
+  writeCards(dir, "GUIDA", {{1, {"Citt\x85 di carte"}}});
+  e2e::Tmux t(80, 25, "env LC_ALL=C " + quoted(e2e::binary("navo")) + " GUIDA", dir.path());
+  ASSERT_TRUE(t.waitFor("Citta di carte")) << t.screen();
+  const std::string colours = t.settle(true);
+  EXPECT_NE(e2e::Tmux::row(colours, 1).find("\x0elqqqqqqqqqq"), std::string::npos)
+      << e2e::Tmux::row(colours, 1);
+  EXPECT_EQ(colours.find("\xe2\x95"), std::string::npos) << "a UTF-8 frame piece";
+  t.keys({"C-x"});
+  EXPECT_EQ(t.waitExit(), 0);
+}
+
 // Where the desktop or the console takes the Alt function keys, the typed
 // ways to them: Ctrl-G the help, Ctrl-W the search, Ctrl-X the end.
 TEST(NavoE2e, CtrlLettersReachHelpSearchAndTheEnd) {

@@ -87,7 +87,10 @@ Tmux::Tmux(int columns, int rows, const std::string& command, const std::string&
   {
     std::ofstream prog(dir_ + "/prog.sh");
     if (!cwd.empty()) prog << "cd '" << cwd << "' || exit 126\n";
-    prog << "echo $$ > '" << dir_ << "/pid'\nexec " << command << "\n";
+    // The programs draw in the locale's codeset: a UTF-8 one unless a test
+    // says otherwise (env LC_ALL=... before the command).
+    prog << "echo $$ > '" << dir_ << "/pid'\nLC_ALL=C.UTF-8; export LC_ALL\nexec " << command
+         << "\n";
   }
   {
     // The status file comes last, so that waitExit() finds stty-after ready.

@@ -6,7 +6,8 @@
 // colours. The wrapper records the terminal's mode (stty -g) before the
 // program starts and after it ends, and its exit status, so a test can
 // check that the terminal was given back as it was found. The server is
-// killed when the Tmux goes. Tests skip when tmux is not installed.
+// killed when the Tmux goes. The command runs with LC_ALL=C.UTF-8 unless
+// it sets its own. Tests skip when tmux is not installed.
 #pragma once
 
 #include <string>

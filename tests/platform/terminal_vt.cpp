@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/utf8.h"
+
 namespace testing_support {
 
 std::string Vt::rowText(int row) const {
@@ -116,6 +118,15 @@ void Vt::feed(const std::string& bytes) {
     unsigned char b = static_cast<unsigned char>(in[i]);
     if (b == 0x1b) {
       if (i + 1 >= in.size()) break;
+      if (in[i + 1] == '(') {
+        if (i + 2 >= in.size()) break;
+        if (in[i + 2] == '0' || in[i + 2] == 'B')
+          lineDrawing_ = in[i + 2] == '0';
+        else
+          ++strays_;
+        i += 3;
+        continue;
+      }
       if (in[i + 1] != '[') {
         ++strays_;
         i += 2;
@@ -137,6 +148,22 @@ void Vt::feed(const std::string& bytes) {
       ++i;
     } else if (b < 0x20 || b == 0x7f) {
       ++strays_;
+      ++i;
+    } else if (lineDrawing_ && b >= 0x60 && b <= 0x7e) {
+      // DEC special graphics, as the Unicode characters a person sees.
+      static const char32_t kDec[] = {U'◆', U'▒', U'␉', U'␌', U'␍', U'␊', U'°', U'±',
+                                      U'␤', U'␋', U'┘', U'┐', U'┌', U'└', U'┼', U'⎺',
+                                      U'⎻', U'─', U'⎼', U'⎽', U'├', U'┤', U'┴', U'┬',
+                                      U'│', U'≤', U'≥', U'π', U'≠', U'£', U'·'};
+      std::string glyph;
+      pc::appendUtf8(glyph, kDec[b - 0x60]);
+      put(glyph);
+      ++i;
+    } else if (latin1_ && b >= 0x80) {
+      if (b < 0xa0) ++strays_;  // a C1 control
+      std::string glyph;
+      pc::appendUtf8(glyph, b);
+      put(glyph);
       ++i;
     } else {
       size_t len = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;

@@ -3,7 +3,9 @@
 // text, CR, LF, BEL) into a grid, and counts anything else it is sent, so a
 // test can compare what a user would see with the PC screen. Built without
 // an alternate screen it ignores mode 1049, as xterm with titeInhibit, GNU
-// screen without altscreen and the Linux console do.
+// screen without altscreen and the Linux console do. It knows DEC line
+// drawing (ESC ( 0, ESC ( B) and, set to Latin-1, reads bytes as an 8-bit
+// terminal in an ISO-8859-1 locale does: 0x80-0x9F are C1 controls.
 #pragma once
 
 #include <string>
@@ -29,6 +31,7 @@ class Vt {
         normal_(rows * columns) {}
 
   void feed(const std::string& bytes);
+  void setLatin1(bool on) { latin1_ = on; }
 
   const Cell& at(int row, int col) const { return grid_[(row - 1) * columns_ + (col - 1)]; }
   std::string rowText(int row) const;
@@ -57,6 +60,7 @@ class Vt {
   int row_ = 1, col_ = 1;
   int fg_ = -1, bg_ = -1;
   bool bold_ = false;
+  bool lineDrawing_ = false, latin1_ = false;
   bool cursorVisible_ = true, alternate_ = false, autowrap_ = true, meta_ = false;
   int bells_ = 0, strays_ = 0;
   std::string pending_;  // an escape sequence or UTF-8 character cut by a read
