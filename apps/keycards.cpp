@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
       "  F1..F10, Return, arrows   follow the links the card offers\n"
       "  Home             the base menu\n"
       "  Esc, Tab         back and forward among the cards seen\n"
-      "  Alt-F2           search a statement by its name or the beginning of it\n"
-      "  Alt-F1           the help card\n"
-      "  Alt-F10          quit\n"
+      "  Alt-F2, Ctrl-W   search a statement by its name or the beginning of it\n"
+      "  Alt-F1, Ctrl-G   the help card\n"
+      "  Alt-F10, Ctrl-X  quit (the Ctrl keys where the desktop takes the Alt ones)\n"
       "\n"
       "Exit status: 0 after Alt-F10, 1 when the files or card 1 cannot be read,\n"
       "2 when the options are wrong or there is no terminal.",

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
       "  F1..F10, Return, arrows   follow the links the card offers\n"
       "  Home             card 1, the base card\n"
       "  Esc, Tab         back and forward among the cards seen\n"
-      "  Alt-F1           the help card\n"
-      "  Alt-F10          quit\n"
+      "  Alt-F1, Ctrl-G   the help card\n"
+      "  Alt-F10, Ctrl-X  quit (the Ctrl keys where the desktop takes the Alt ones)\n"
       "\n"
       "Exit status: 0 after Alt-F10, 1 when the files or card 1 cannot be read,\n"
       "2 when the options are wrong or there is no terminal.",

@@ -71,7 +71,7 @@ size_t bytesTheChangeNeeds(const pc::TextScreen& before, const pc::TextScreen& a
       }
       if (!inRun) need += ("\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H").size();
       inRun = true;
-      if (now.attr != lastAttr) need += pc::sgrFor(now.attr).size();
+      if (now.attr != lastAttr) need += pc::sgrFor(now.attr, pc::Colours::kPc).size();
       lastAttr = now.attr;
       need += pc::glyphUtf8(now.ch).size();
     }

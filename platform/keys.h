@@ -122,6 +122,28 @@ constexpr Key f(int n) {
 }
 }  // namespace keys
 
+// Where the desktop, the Linux console or the terminal takes Alt-F1, Alt-F2
+// or Alt-F10 for itself (GNOME's overview, the console switch, a menu on
+// F10), a Ctrl-letter stands for each, as in nano: Ctrl-G the help, Ctrl-W
+// the search, Ctrl-X the exit. Every device decodes them so, so the
+// programs see only the Alt keys; no terminal, multiplexer or desktop in
+// common use takes these three letters.
+struct AlternativeKey {
+  char ctrlLetter;
+  Key key;
+};
+inline constexpr AlternativeKey kAlternativeKeys[] = {
+    {'G', keys::kAltF1},
+    {'W', keys::kAltF2},
+    {'X', keys::kAltF10},
+};
+// The key a typed one stands for: the Alt key of its alternative, else itself.
+constexpr Key withAlternatives(Key k) {
+  for (const AlternativeKey& a : kAlternativeKeys)
+    if (k == Key::character(static_cast<uint8_t>(a.ctrlLetter - '@'))) return a.key;
+  return k;
+}
+
 // Scan code that Alt gives a letter or digit on the PC (Alt-A = 0,30); 0 if none.
 uint8_t altScanFor(char c);
 

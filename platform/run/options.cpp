@@ -53,6 +53,11 @@ Options parseOptions(int argc, const char* const* argv, const char* const* ownOp
       o.adapter = std::string(a.substr(10));
       if (!knownAdapter(o.adapter))
         o.error = "unknown adapter '" + o.adapter + "' (vga, ega, ega-mono, cga, hercules or mda)";
+    } else if (a.substr(0, 10) == "--colours=") {
+      const std::string_view name = a.substr(10);
+      o.terminalColours = name == "terminal";
+      if (name != "pc" && name != "terminal")
+        o.error = "unknown colours '" + std::string(name) + "' (pc or terminal)";
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

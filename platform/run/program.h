@@ -29,6 +29,7 @@ struct Options {
   enum class Display { kAuto, kTerminal, kWindow };
   Display display = Display::kAuto;
   std::string adapter = "vga";
+  bool terminalColours = false;  // --colours=terminal: the terminal's own palette
   bool help = false;
   bool version = false;
   std::string tail;   // the program's own arguments joined by single blanks, CP437

@@ -11,14 +11,16 @@
 namespace pc {
 void printHelp(const ProgramInfo& info) {
   // No trailing blank when the program takes no arguments.
-  std::printf("Usage: %s [--terminal | --window] [--adapter=NAME]%s%s\n\n%s\n", info.name,
-              *info.arguments ? " " : "", info.arguments, info.help);
+  std::printf("Usage: %s [--terminal | --window] [--adapter=NAME] [--colours=NAME]%s%s\n\n%s\n",
+              info.name, *info.arguments ? " " : "", info.arguments, info.help);
   std::printf(
       "\nPlatform options (before the program's own arguments):\n"
       "  --terminal       draw in this terminal (the default when there is one)\n"
       "  --window         draw in a window of its own\n"
       "  --adapter=NAME   the display adapter to emulate: vga (default), ega,\n"
       "                   ega-mono, cga, hercules, mda\n"
+      "  --colours=NAME   the text colours in a terminal: pc (default), the PC's\n"
+      "                   own; terminal, the terminal's palette, bright in bold\n"
       "  --help           show this text and exit\n"
       "  --version        show the version and exit\n"
       "\nSee the manual page: man %s\n",
@@ -36,7 +38,9 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
     return window->openWindow(why);
   }
   // --- The terminal and the console.
-  std::unique_ptr<Device> text = fullScreen ? openTerminal(why) : openStream();
+  std::unique_ptr<Device> text =
+      fullScreen ? openTerminal(why, options.terminalColours ? Colours::kTerminal : Colours::kPc)
+                 : openStream();
   if (!text) {
     // Started from a desktop, with no terminal: the window, if there is one.
     if (fullScreen && window && options.display == Options::Display::kAuto)

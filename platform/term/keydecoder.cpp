@@ -124,7 +124,11 @@ void KeyDecoder::decode(int b) {
       break;
   }
   if (b < 0x80) {
-    emit(Key::character(static_cast<uint8_t>(b)));
+    emit(withAlternatives(Key::character(static_cast<uint8_t>(b))));
+    return;
+  }
+  if (typed_) {
+    if (uint8_t c = (*typed_)[b]) emit(Key::character(c));
     return;
   }
   decodeUtf8(b);

@@ -3,10 +3,14 @@
 // forms of the function keys, Home, End, PgUp/PgDn, Ins/Del and the arrows,
 // with their Shift/Alt/Ctrl parameters; Esc followed by a key in the same
 // burst is that key with Alt. A lone Esc is told from the start of a
-// sequence by waiting kEscDelayMs for a following byte. Unknown sequences are
-// swallowed whole; UTF-8 characters arrive as their code page 437 byte.
+// sequence by waiting kEscDelayMs for a following byte, which no person can
+// type within: Ctrl-G, Ctrl-W and Ctrl-X are the typed ways to Alt-F1,
+// Alt-F2 and Alt-F10 (kAlternativeKeys). Unknown sequences are swallowed
+// whole; UTF-8 characters arrive as their code page 437 byte.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -46,6 +50,10 @@ class KeyDecoder {
 
   explicit KeyDecoder(ByteSource& source) : source_(source) {}
 
+  // Bytes from a terminal in a single-byte codeset (Codeset::typedTable):
+  // bytes 0x80-0xFF are its characters, not UTF-8. nullptr: UTF-8.
+  void setTypedTable(const std::array<uint8_t, 256>* table) { typed_ = table; }
+
   // The next key, waiting at most timeout_ms for its first byte. Key{} when
   // no byte came, or when the bytes that came make no key (an unknown
   // sequence, a character code page 437 lacks).
@@ -63,6 +71,7 @@ class KeyDecoder {
   void decodeUtf8(int first);
 
   ByteSource& source_;
+  const std::array<uint8_t, 256>* typed_ = nullptr;
   std::deque<Key> pending_;
   int back_ = -1;  // a byte read ahead that belongs to the next key
 };

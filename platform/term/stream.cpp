@@ -118,7 +118,7 @@ std::string StreamDevice::rowText(const TextScreen& screen, int row, bool keepTo
     if (setup_.toTerminal && c.attr != attr) {
       // The normal pair is the terminal's own colours, so the report
       // reads like any command's output.
-      text += c.attr == attr::kNormal ? std::string("\x1b[0m") : sgrFor(c.attr);
+      text += c.attr == attr::kNormal ? std::string("\x1b[0m") : sgrFor(c.attr, Colours::kConsole);
       attr = c.attr;
     }
     text += glyphUtf8(c.ch);

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -20,6 +21,33 @@ namespace {
 
 // PC colour number -> ANSI colour number (the PC counts blue first, ANSI red).
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// PC colour number -> the nearest of the 256-colour forms that every
+// terminal gives the same value (16-255: the 6 x 6 x 6 cube and the grey
+// ramp), each channel within 12 of the PC's 0x00, 0x55, 0xAA, 0xFF.
+constexpr int kPc256[16] = {
+    16,   // black          #000000
+    19,   // blue           #0000AF
+    34,   // green          #00AF00
+    37,   // cyan           #00AFAF
+    124,  // red            #AF0000
+    127,  // magenta        #AF00AF
+    130,  // brown          #AF5F00
+    248,  // light grey     #A8A8A8
+    240,  // dark grey      #585858
+    63,   // light blue     #5F5FFF
+    83,   // light green    #5FFF5F
+    87,   // light cyan     #5FFFFF
+    203,  // light red      #FF5F5F
+    207,  // light magenta  #FF5FFF
+    227,  // yellow         #FFFF5F
+    231,  // white          #FFFFFF
+};
+
+bool isLinuxConsole(int fd) {
+  char type = 0;
+  return ioctl(fd, KDGKBTYPE, &type) == 0;  // only a virtual console has a keyboard type
+}
 
 uint64_t monotonicMs() {
   timespec ts{};
@@ -57,9 +85,19 @@ struct GlyphTable {
 
 }  // namespace
 
-std::string sgrFor(uint8_t attr) {
+std::string sgrFor(uint8_t attr, Colours colours) {
   int fg = attr & 15, bg = (attr >> 4) & 15;
   std::string out = "\x1b[";
+  if (colours == Colours::kPc) {
+    out += "38;5;";
+    appendNumber(out, kPc256[fg]);
+    out += ";48;5;";
+    appendNumber(out, kPc256[bg]);
+    out += 'm';
+    return out;
+  }
+  // Bold sets the bright colours apart where the palette hardly does.
+  if (colours == Colours::kTerminal) out += fg < 8 ? "22;" : "1;";
   appendNumber(out, (fg < 8 ? 30 : 90) + kAnsi[fg & 7]);
   out += ';';
   appendNumber(out, (bg < 8 ? 40 : 100) + kAnsi[bg & 7]);
@@ -83,12 +121,19 @@ std::string TerminalDevice::enterBytes(bool alternateScreen) {
 }
 
 std::string TerminalDevice::leaveBytes(bool alternateScreen) {
-  std::string s = "\x1b[0m\x1b[?1036l\x1b[?7h\x1b[?25h";
+  // The page drawn on is cleared in the terminal's own colours before the
+  // switch back: where the terminal has no alternate screen (GNU screen as
+  // Debian sets it up, xterm with titeInhibit, the Linux console) that page
+  // is the shell's, and the prompt comes back on it at column 1.
+  std::string s = "\x1b[0m\x1b[H\x1b[2J\x1b(B\x1b[?1036l\x1b[?7h\x1b[?25h";
   if (alternateScreen) s += "\x1b[?1049l";
+  s += '\r';
   return s;
 }
 
-TerminalDevice::TerminalDevice(const TerminalSetup& setup) : setup_(setup) {
+TerminalDevice::TerminalDevice(const TerminalSetup& setup)
+    : setup_(setup), codeset_(setup.codeset) {
+  decoder_.setTypedTable(codeset_.typedTable());
   querySize();
   std::string enter = enterBytes(setup_.alternateScreen);
   std::string leave = leaveBytes(setup_.alternateScreen);
@@ -158,7 +203,7 @@ void TerminalDevice::draw(bool full) {
     attr_ = 0x100;        // the terminal's default colours, not a PC pair
     cursorVisible_ = -1;  // after SIGCONT the terminal was set up afresh
   }
-  if (rows_ < 24 || columns_ < TextScreen::kMaxColumns) {
+  if (tooSmall()) {
     if (!noticeShown_) {
       out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
       out += std::string_view(kTooSmall).substr(0, static_cast<size_t>(std::max(columns_, 0)));
@@ -190,10 +235,10 @@ void TerminalDevice::draw(bool full) {
       if (shownValid_ && seen == cell) continue;
       if (cursorRow_ != r || cursorCol_ != c) appendMove(out, r, c);
       if (attr_ != cell.attr) {
-        out += sgrFor(cell.attr);
+        out += sgrFor(cell.attr, setup_.colours);
         attr_ = cell.attr;
       }
-      out += glyphUtf8(cell.ch);
+      codeset_.appendGlyph(out, cell.ch);
       seen = cell;
       cursorRow_ = r;
       cursorCol_ = c + 1;
@@ -246,15 +291,25 @@ bool TerminalDevice::waitInput(int timeout_ms) {
       uint64_t now = monotonicMs();
       wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
     }
-    pollfd fds[2] = {{setup_.inFd, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
+    // While the notice hides the screen, keys stay in the terminal; only a
+    // hang-up is looked for.
+    const bool holding = tooSmall();
+    pollfd fds[2] = {{setup_.inFd, static_cast<short>(holding ? 0 : POLLIN), 0},
+                     {tty::wakeFd(), POLLIN, 0}};
     int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
     if (n < 0) {
       if (errno != EINTR) return false;
       handleEvents();
+      if (holding && !tooSmall()) return true;
       continue;
     }
     if (n == 0) return false;
     if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) handleEvents();
+    if (holding) {
+      if (fds[0].revents & (POLLHUP | POLLERR)) inputGone_ = true;
+      if (!tooSmall()) return true;  // the held keys may be taken now
+      continue;
+    }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[256];
       ssize_t got = ::read(setup_.inFd, buf, sizeof buf);
@@ -286,6 +341,12 @@ Key TerminalDevice::nextKey(int timeout_ms) {
       uint64_t now = monotonicMs();
       wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
     }
+    if (tooSmall()) {
+      // A key typed on the notice would act on a screen no one sees: it
+      // waits until the terminal is large enough again.
+      if (!waitInput(wait)) return Key{};
+      continue;
+    }
     Key k = decoder_.next(wait);
     if (!k.none()) return k;
     // Bytes that made no key (an unknown sequence) do not end the wait, and
@@ -296,6 +357,10 @@ Key TerminalDevice::nextKey(int timeout_ms) {
 }
 
 int TerminalDevice::waitFds(int (&fds)[2]) {
+  if (tooSmall() && tty::wakeFd() >= 0) {
+    fds[0] = tty::wakeFd();  // keys are held: only an enlarging will bring them
+    return 1;
+  }
   // Bytes read but not yet made into keys: no descriptor will tell of them.
   if (bytesPos_ < bytes_.size() || !decoder_.idle()) return -1;
   if (inputGone_) return -1;  // nextKey ends the program
@@ -312,7 +377,7 @@ void TerminalDevice::sleepMs(int ms) {
     waitInput(static_cast<int>(deadline - now));
 }
 
-std::unique_ptr<Device> openTerminal(std::string* why) {
+std::unique_ptr<Device> openTerminal(std::string* why, Colours colours) {
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (why) *why = std::string("no terminal to draw on (/dev/tty: ") + std::strerror(errno) + ")";
@@ -327,6 +392,8 @@ std::unique_ptr<Device> openTerminal(std::string* why) {
   s.inFd = fd;
   s.outFd = fd;
   s.closeFds = true;
+  s.colours = colours == Colours::kPc && isLinuxConsole(fd) ? Colours::kConsole : colours;
+  s.codeset = Codeset::ofLocale();
   return std::make_unique<TerminalDevice>(s);
 }
 

@@ -5,9 +5,11 @@
 // Output: each frame is diffed against what the terminal already shows and
 // written in one write(): cursor moves, SGR colours, every code page 437
 // byte as its glyph (bytes 1-31 and 127 as the PC's symbols, 0 and 255 as
-// blanks), so no byte of a card ever reaches the terminal as a control code.
+// blanks) in the codeset of the locale (codeset.h), so no byte of a card
+// ever reaches the terminal as a control code.
 // An 80 x 24 terminal shows rows 1-24; a smaller one a notice until it is
-// enlarged; a larger one the 80 x 25 screen at its top left.
+// enlarged, keys typed meanwhile held until then; a larger one the 80 x 25
+// screen at its top left.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +17,27 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/term/codeset.h"
 #include "platform/term/keydecoder.h"
 
 namespace pc {
 
+// How the 16 PC colours are written. Terminals give SGR 37 and 97, the PC's
+// light grey and bright white, nearly one colour (#E5E5E5 and #FFFFFF in
+// xterm, #FCFCFC and #FFFFFF in konsole), so by default the PC's own
+// colours are sent in the 256-colour forms, whose values are the same in
+// every terminal (and which GNU screen and tmux pass on or bring down to
+// 16 colours); direct colour is not used, since GNU screen 4 garbles it.
+enum class Colours {
+  kPc,        // the PC's colours in the 256-colour forms (--colours=pc, the default)
+  kConsole,   // SGR 30-37 and 90-97: the Linux console, whose own palette is the PC's
+  kTerminal,  // the terminal's own palette, bright foregrounds in bold (--colours=terminal)
+};
+
 // A full-screen device on the alternate screen. nullptr, with a one-line
-// reason in *why, when there is no controlling terminal.
-std::unique_ptr<Device> openTerminal(std::string* why);
+// reason in *why, when there is no controlling terminal. kPc on the Linux
+// console is kConsole, since the 256-colour forms come out wrong there.
+std::unique_ptr<Device> openTerminal(std::string* why, Colours colours = Colours::kPc);
 
 struct TerminalSetup {
   int inFd = -1;   // keys come from here
@@ -30,6 +46,9 @@ struct TerminalSetup {
   int rows = 0;
   int columns = 0;
   bool alternateScreen = true;
+  Colours colours = Colours::kPc;
+  // The codeset of the terminal's locale (Codeset::ofLocale for the real one).
+  std::string codeset = "UTF-8";
   // Owns the process's signals for the restore on every way out; off in
   // tests that run a device inside the test binary.
   bool handleSignals = true;
@@ -76,10 +95,13 @@ class TerminalDevice : public Device {
   bool waitInput(int timeout_ms);
   void handleEvents();
   void querySize();
+  // Below 80 x 24: the notice is shown, and keys are held until it goes.
+  bool tooSmall() const { return rows_ < 24 || columns_ < TextScreen::kMaxColumns; }
   void draw(bool full);
   void writeOut(const std::string& bytes);
 
   TerminalSetup setup_;
+  Codeset codeset_;
   Input input_{*this};
   KeyDecoder decoder_{input_};
   std::string bytes_;  // read from the terminal, not yet decoded
@@ -99,8 +121,9 @@ class TerminalDevice : public Device {
   int cursorVisible_ = -1;             // -1: unknown
 };
 
-// The SGR sequence that selects a PC attribute: "\x1b[37;40m" for 0x07.
-std::string sgrFor(uint8_t attr);
+// The SGR sequence that selects a PC attribute: "\x1b[38;5;248;48;5;16m"
+// for 0x07 (kPc), "\x1b[37;40m" (kConsole), "\x1b[22;37;40m" (kTerminal).
+std::string sgrFor(uint8_t attr, Colours colours);
 // The UTF-8 glyph shown for a code page 437 byte.
 const std::string& glyphUtf8(uint8_t b);
 

@@ -124,7 +124,8 @@ Key pcKeyFor(const SDL_Keysym& k) {
   }
   if (sym >= SDLK_a && sym <= SDLK_z) {
     if (alt) return Key::extended(altScanFor(static_cast<char>(sym)));
-    if (ctrl) return Key::character(static_cast<uint8_t>(sym - SDLK_a + 1));
+    // Ctrl-G, Ctrl-W, Ctrl-X: Alt-F1, Alt-F2, Alt-F10, which a desktop takes.
+    if (ctrl) return withAlternatives(Key::character(static_cast<uint8_t>(sym - SDLK_a + 1)));
   }
   if (alt && sym >= SDLK_0 && sym <= SDLK_9)
     return Key::extended(altScanFor(static_cast<char>(sym)));

@@ -35,7 +35,7 @@ TEST(NavoE2e, EmptyFolderShowsTheErrorInInverseAndReturnEnds) {
   TempDir dir;
   e2e::Tmux t(80, 25, quoted(e2e::binary("navo")), dir.path());
   ASSERT_TRUE(t.waitFor("Non trovo il file dati NAVO.TXT")) << t.screen();
-  EXPECT_NE(t.settle(true).find("\x1b[30m\x1b[47m - Non trovo il file dati NAVO.TXT - "),
+  EXPECT_NE(t.settle(true).find("\x1b[38;5;16m\x1b[48;5;248m - Non trovo il file dati NAVO.TXT - "),
             std::string::npos)
       << t.screen(true);
   t.keys({"Escape"});  // only Return ends the message
@@ -99,6 +99,48 @@ TEST(NavoE2e, KeycardsSearchesByTyping) {
   t.keys({"Escape"});
   ASSERT_TRUE(t.waitFor("Scheda-Uno")) << t.screen();
   t.keys({"M-F10"});
+  EXPECT_EQ(t.waitExit(), 0);
+  EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
+// In the C locale the terminal reads no UTF-8: the frame comes in DEC line
+// drawing (tmux keeps it as SO ... SI), the letters as ASCII.
+TEST(NavoE2e, InTheCLocaleTheFrameIsLineDrawingAndTheLettersAscii) {
+  E2E_REQUIRE_TMUX();
+  TempDir dir;
+  writeCards(dir, "GUIDA", {{1, {"Citt\x85 di carte"}}});
+  e2e::Tmux t(80, 25, "env LC_ALL=C " + quoted(e2e::binary("navo")) + " GUIDA", dir.path());
+  ASSERT_TRUE(t.waitFor("Citta di carte")) << t.screen();
+  const std::string colours = t.settle(true);
+  EXPECT_NE(e2e::Tmux::row(colours, 1).find("\x0elqqqqqqqqqq"), std::string::npos)
+      << e2e::Tmux::row(colours, 1);
+  EXPECT_EQ(colours.find("\xe2\x95"), std::string::npos) << "a UTF-8 frame piece";
+  t.keys({"C-x"});
+  EXPECT_EQ(t.waitExit(), 0);
+}
+
+// Where the desktop or the console takes the Alt function keys, the typed
+// ways to them: Ctrl-G the help, Ctrl-W the search, Ctrl-X the end.
+TEST(NavoE2e, CtrlLettersReachHelpSearchAndTheEnd) {
+  E2E_REQUIRE_TMUX();
+  TempDir dir;
+  writeCards(dir, "KEYCARDS",
+             {
+                 {1, {"Scheda-Uno", ":D=178"}},
+                 {178, {"Scheda-Due"}},
+             });
+  e2e::Tmux t(80, 25, quoted(e2e::binary("keycards")), dir.path());
+  ASSERT_TRUE(t.waitFor("Alt-F2=cerca")) << t.screen();
+  t.keys({"C-g"});
+  ASSERT_TRUE(t.waitFor("Aiuto")) << t.screen();
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Scheda-Uno")) << t.screen();
+  t.keys({"C-w"});
+  ASSERT_TRUE(t.waitFor("Istruzione da cercare (anche parziale):")) << t.screen();
+  t.type("print");
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Scheda-Due")) << t.screen();
+  t.keys({"C-x"});
   EXPECT_EQ(t.waitExit(), 0);
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
 }

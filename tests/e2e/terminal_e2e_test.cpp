@@ -31,22 +31,34 @@ std::string glyphRow(int from) {
 
 TEST(TerminalE2e, ColoursAndGlyphsAsSeen) {
   E2E_REQUIRE_TMUX();
-  Tmux t(80, 25, probe());
-  ASSERT_TRUE(t.waitFor("riga 25"));
-  std::string plain = t.settle();
-  EXPECT_EQ(Tmux::row(plain, 1), "normale   inverso   evidenza");
-  for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(Tmux::row(plain, 3 + i), glyphRow(i * 32)) << "row " << 3 + i;
   // tmux writes each colour as its own SGR: grey on black, black on grey,
-  // bright white.
-  std::string colours = Tmux::row(t.screen(true), 1);
-  EXPECT_NE(colours.find("\x1b[37m\x1b[40mnormale"), std::string::npos) << colours;
-  EXPECT_NE(colours.find("\x1b[30m\x1b[47minverso"), std::string::npos) << colours;
-  EXPECT_NE(colours.find("\x1b[97m"), std::string::npos) << colours;
-  EXPECT_NE(colours.find("evidenza"), std::string::npos) << colours;
-  EXPECT_TRUE(t.alternateOn());
-  t.keys({"q"});
-  EXPECT_EQ(t.waitExit(), 0);
+  // bright white; by default the PC's own in the 256-colour forms, asked
+  // for, the terminal's palette with the bright colour in bold.
+  const struct {
+    const char* options;
+    const char *normal, *inverse, *highlight;
+  } cases[] = {
+      {"", "\x1b[38;5;248m\x1b[48;5;16mnormale", "\x1b[38;5;16m\x1b[48;5;248minverso",
+       "\x1b[38;5;231mevidenza"},
+      {" --colours=terminal", "\x1b[37m\x1b[40mnormale", "\x1b[30m\x1b[47minverso",
+       "\x1b[1m\x1b[97mevidenza"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    Tmux t(80, 25, probe() + c.options);
+    ASSERT_TRUE(t.waitFor("riga 25"));
+    std::string plain = t.settle();
+    EXPECT_EQ(Tmux::row(plain, 1), "normale   inverso   evidenza");
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(Tmux::row(plain, 3 + i), glyphRow(i * 32)) << "row " << 3 + i;
+    std::string colours = Tmux::row(t.screen(true), 1);
+    EXPECT_NE(colours.find(c.normal), std::string::npos) << colours;
+    EXPECT_NE(colours.find(c.inverse), std::string::npos) << colours;
+    EXPECT_NE(colours.find(c.highlight), std::string::npos) << colours;
+    EXPECT_TRUE(t.alternateOn());
+    t.keys({"q"});
+    EXPECT_EQ(t.waitExit(), 0);
+  }
 }
 
 TEST(TerminalE2e, EveryKeyAsTmuxSendsIt) {
@@ -151,6 +163,21 @@ TEST(TerminalE2e, TheTerminalIsGivenBackOnEveryWayOut) {
     EXPECT_FALSE(t.sttyBefore().empty());
     EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
   }
+}
+
+// Where the terminal has no alternate screen, the program draws on the
+// shell's page: leaving clears it in the terminal's own colours and puts
+// the cursor at column 1, so the prompt starts a clean line.
+TEST(TerminalE2e, WithoutAnAlternateScreenLeavingClearsThePage) {
+  E2E_REQUIRE_TMUX();
+  Tmux t(80, 25, probe(), "", {"alternate-screen off"});
+  ASSERT_TRUE(t.waitFor("riga 25"));
+  EXPECT_FALSE(t.alternateOn());
+  t.keys({"q"});
+  EXPECT_EQ(t.waitExit(), 0);
+  std::string s = t.settle(true);
+  EXPECT_EQ(s.find_first_not_of("\n"), std::string::npos) << s;
+  EXPECT_EQ(t.format("#{cursor_x}"), "0");
 }
 
 TEST(TerminalE2e, CtrlCEndsTheProgramAndRestores) {

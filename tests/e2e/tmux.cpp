@@ -78,7 +78,8 @@ std::string binary(const std::string& name) {
   return std::filesystem::path(NAVO_BIN_DIR).parent_path().string() + "/tests/" + name;
 }
 
-Tmux::Tmux(int columns, int rows, const std::string& command, const std::string& cwd) {
+Tmux::Tmux(int columns, int rows, const std::string& command, const std::string& cwd,
+           const std::vector<std::string>& options) {
   static int counter = 0;
   socket_ = "navo-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
   char tmpl[] = "/tmp/navo-e2e-XXXXXX";
@@ -86,7 +87,10 @@ Tmux::Tmux(int columns, int rows, const std::string& command, const std::string&
   {
     std::ofstream prog(dir_ + "/prog.sh");
     if (!cwd.empty()) prog << "cd '" << cwd << "' || exit 126\n";
-    prog << "echo $$ > '" << dir_ << "/pid'\nexec " << command << "\n";
+    // The programs draw in the locale's codeset: a UTF-8 one unless a test
+    // says otherwise (env LC_ALL=... before the command).
+    prog << "echo $$ > '" << dir_ << "/pid'\nLC_ALL=C.UTF-8; export LC_ALL\nexec " << command
+         << "\n";
   }
   {
     // The status file comes last, so that waitExit() finds stty-after ready.
@@ -101,9 +105,32 @@ Tmux::Tmux(int columns, int rows, const std::string& command, const std::string&
         << "mv '" << dir_ << "/status.tmp' '" << dir_ << "/status'\n"
         << "exec sleep 100000\n";
   }
-  tmuxRun({"new-session", "-d", "-s", "e2e", "-x", std::to_string(columns), "-y",
-           std::to_string(rows), "sh '" + dir_ + "/run.sh'", ";", "set-option", "-g", "escape-time",
-           "10", ";", "set-option", "-g", "status", "off"});
+  std::vector<std::string> start = {"start-server"};
+  for (const std::string& o : options) {
+    const size_t blank = o.find(' ');
+    start.insert(start.end(), {";", "set-option", "-g", o.substr(0, blank), o.substr(blank + 1)});
+  }
+  start.insert(start.end(), {";",
+                             "new-session",
+                             "-d",
+                             "-s",
+                             "e2e",
+                             "-x",
+                             std::to_string(columns),
+                             "-y",
+                             std::to_string(rows),
+                             "sh '" + dir_ + "/run.sh'",
+                             ";",
+                             "set-option",
+                             "-g",
+                             "escape-time",
+                             "10",
+                             ";",
+                             "set-option",
+                             "-g",
+                             "status",
+                             "off"});
+  tmuxRun(start);
 }
 
 Tmux::~Tmux() {

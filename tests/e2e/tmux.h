@@ -6,7 +6,8 @@
 // colours. The wrapper records the terminal's mode (stty -g) before the
 // program starts and after it ends, and its exit status, so a test can
 // check that the terminal was given back as it was found. The server is
-// killed when the Tmux goes. Tests skip when tmux is not installed.
+// killed when the Tmux goes. The command runs with LC_ALL=C.UTF-8 unless
+// it sets its own. Tests skip when tmux is not installed.
 #pragma once
 
 #include <string>
@@ -32,8 +33,10 @@ int runCommand(const std::vector<std::string>& argv, std::string* out = nullptr)
 class Tmux {
  public:
   // A window of columns x rows running command (a shell command line) in
-  // folder cwd (empty: the current one).
-  Tmux(int columns, int rows, const std::string& command, const std::string& cwd = "");
+  // folder cwd (empty: the current one), with tmux's global options
+  // ("name value", e.g. "alternate-screen off") set before it starts.
+  Tmux(int columns, int rows, const std::string& command, const std::string& cwd = "",
+       const std::vector<std::string>& options = {});
   ~Tmux();
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;

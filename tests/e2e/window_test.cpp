@@ -342,6 +342,23 @@ TEST_F(WindowTest, KeysArriveAsPcCodes) {
   }
 }
 
+// A desktop takes Alt-F1, Alt-F2 and Alt-F10 before the window sees them;
+// the Ctrl-letters that stand for them come through.
+TEST_F(WindowTest, CtrlLettersStandForTheAltFunctionKeys) {
+  startProbe();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ctrl+g", "Alt-F1"},        {"ctrl+w", "Alt-F2"}, {"ctrl+x", "Alt-F10"},
+      {"ctrl+shift+x", "Alt-F10"}, {"ctrl+f", "chr(6)"},
+  };
+  std::string names;
+  for (const auto& c : cases) names += c.first + " ";
+  keys(names);
+  std::vector<std::string> text = readText(screenshot());
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(text[4 + i], cases[i].second) << cases[i].first;
+  EXPECT_EQ(text[4 + cases.size()], "");
+}
+
 TEST_F(WindowTest, BeepIsAQuarterSecondOf800Hz) {
   startProbe();
   keys("b");

@@ -179,7 +179,8 @@ TEST(InstalledHelp, EveryProgramListsItsOptionsKeysAndManualPage) {
     std::string help;
     ASSERT_EQ(e2e::runCommand({kPrefix + "/bin/" + p, "--help"}, &help), 0);
     EXPECT_EQ(help.rfind("Usage: " + p + " ", 0), 0u) << help;
-    for (const char* option : {"--terminal", "--window", "--adapter=NAME", "--help", "--version"})
+    for (const char* option :
+         {"--terminal", "--window", "--adapter=NAME", "--colours=NAME", "--help", "--version"})
       EXPECT_TRUE(contains(help, option)) << option;
     EXPECT_TRUE(contains(help, "Arguments")) << help;
     EXPECT_TRUE(contains(help, "Keys")) << help;
@@ -257,7 +258,7 @@ TEST(InstalledManual, EveryPageRendersWithoutWarningsAndHasItsSections) {
     // Every option the program takes is described.
     for (const char* option : {"--help", "--version"}) EXPECT_TRUE(contains(shown, option));
     if (page.platformOptions) {
-      for (const char* option : {"--terminal", "--window", "--adapter=NAME"})
+      for (const char* option : {"--terminal", "--window", "--adapter=NAME", "--colours=NAME"})
         EXPECT_TRUE(contains(shown, option)) << option;
     }
     // Displays (the commands to type) are not filled: each must fit the width.

@@ -36,13 +36,14 @@ void DevicePipes::closeKeyboard() {
   in_[1] = -1;
 }
 
-PipeTerminal::PipeTerminal(int rows, int columns, bool alternate) {
+PipeTerminal::PipeTerminal(int rows, int columns, bool alternate, const std::string& codeset) {
   pc::TerminalSetup s;
   s.inFd = deviceIn();
   s.outFd = deviceOut();
   s.rows = rows;
   s.columns = columns;
   s.alternateScreen = alternate;
+  s.codeset = codeset;
   s.handleSignals = false;
   device = std::make_unique<pc::TerminalDevice>(s);
 }

@@ -34,7 +34,8 @@ class DevicePipes {
 // A terminal device of the given size on DevicePipes, signals left alone.
 class PipeTerminal : public DevicePipes {
  public:
-  explicit PipeTerminal(int rows = 25, int columns = 80, bool alternate = true);
+  explicit PipeTerminal(int rows = 25, int columns = 80, bool alternate = true,
+                        const std::string& codeset = "UTF-8");
   ~PipeTerminal();
 
   std::unique_ptr<pc::TerminalDevice> device;

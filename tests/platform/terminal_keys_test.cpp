@@ -138,6 +138,20 @@ TEST(KeyDecoder, AltAsEscapePrefix) {
   });
 }
 
+// Where Alt-F1, Alt-F2 and Alt-F10 never reach the program (the Linux
+// console, GNOME, a terminal's F10 menu), Ctrl-G, Ctrl-W and Ctrl-X stand
+// for them; the other control characters stay characters.
+TEST(KeyDecoder, CtrlLettersStandForTheAltFunctionKeys) {
+  expectCases({
+      {"\x07", {keys::kAltF1}},
+      {"\x17", {keys::kAltF2}},
+      {"\x18", {keys::kAltF10}},
+      {"\x07\r", {keys::kAltF1, keys::kReturn}},
+      {"\x1b\x18", {keys::kEsc, keys::kAltF10}},  // Esc, then Ctrl-X in the same burst
+      {"\x06\x11\x19", {ch(6), ch(17), ch(25)}},  // Ctrl-F, Ctrl-Q, Ctrl-Y
+  });
+}
+
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   expectCases({
       {"\x1b[99~x", {ch('x')}},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -24,6 +25,43 @@ int ansiColour(int c, bool background) {
   return (background ? 40 : 30) + (c >= 8 ? 60 : 0) + kOrder[c & 7];
 }
 
+struct Rgb {
+  int r, g, b;
+};
+// The PC's 16 colours as a VGA shows them.
+Rgb pcRgb(int c) {
+  const int low = c >= 8 ? 0x55 : 0, high = c >= 8 ? 0xFF : 0xAA;
+  if (c == 6) return {0xAA, 0x55, 0x00};  // brown, not dark yellow
+  return {c & 4 ? high : low, c & 2 ? high : low, c & 1 ? high : low};
+}
+// The values of the 256-colour forms 16-255, the same in every terminal:
+// the 6 x 6 x 6 cube, then the grey ramp.
+Rgb indexedRgb(int n) {
+  static const int kLevel[6] = {0, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+  if (n >= 232) return {8 + 10 * (n - 232), 8 + 10 * (n - 232), 8 + 10 * (n - 232)};
+  n -= 16;
+  return {kLevel[n / 36], kLevel[n / 6 % 6], kLevel[n % 6]};
+}
+// The 256-colour form nearest to PC colour c.
+int nearestIndexed(int c) {
+  const Rgb want = pcRgb(c);
+  int best = 16, bestDistance = 1 << 30;
+  for (int n = 16; n < 256; ++n) {
+    const Rgb got = indexedRgb(n);
+    const int d = (got.r - want.r) * (got.r - want.r) + (got.g - want.g) * (got.g - want.g) +
+                  (got.b - want.b) * (got.b - want.b);
+    if (d < bestDistance) {
+      best = n;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+// The colour the terminal device shows PC colour c as, by default.
+int shownColour(int c) {
+  return Vt::kIndexed + nearestIndexed(c);
+}
+
 using testing_support::PipeTerminal;
 
 // Whether the emulated terminal shows the screen's rows 1..rows exactly.
@@ -32,8 +70,8 @@ using testing_support::PipeTerminal;
     for (int c = 1; c <= 80; ++c) {
       const pc::Cell& want = screen.at(r, c);
       const Vt::Cell& got = vt.at(r, c);
-      if (got.glyph != pc::glyphUtf8(want.ch) || got.fg != ansiColour(want.attr & 15, false) ||
-          got.bg != ansiColour(want.attr >> 4, true))
+      if (got.glyph != pc::glyphUtf8(want.ch) || got.fg != shownColour(want.attr & 15) ||
+          got.bg != shownColour(want.attr >> 4))
         return ::testing::AssertionFailure()
                << "cell " << r << "," << c << ": shows '" << got.glyph << "' " << got.fg << "/"
                << got.bg << ", screen has byte " << int(want.ch) << " attr " << int(want.attr);
@@ -63,6 +101,44 @@ TEST(TerminalOutput, TakesAndGivesBackTheTerminal) {
   }
 }
 
+// Leaving gives the shell a clean page in the terminal's own colours with
+// the cursor at column 1: the shell's page as it was where the terminal has
+// an alternate screen, the page drawn on cleared where it has none.
+TEST(TerminalOutput, LeavingGivesACleanPageInTheTerminalsColours) {
+  const struct {
+    bool deviceUsesAlternate, terminalHasAlternate;
+  } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const auto& c : cases) {
+    const bool shellPageBack = c.deviceUsesAlternate && c.terminalHasAlternate;
+    SCOPED_TRACE(std::string(c.deviceUsesAlternate ? "" : "no ") + "alternate screen used, " +
+                 (c.terminalHasAlternate ? "" : "none ") + "in the terminal");
+    Vt vt(25, 80, c.terminalHasAlternate);
+    vt.feed("$ navo\r\n");
+    PipeTerminal t(25, 80, c.deviceUsesAlternate);
+    vt.feed(t.take());
+    pc::TextScreen screen;
+    for (int r = 1; r <= 25; ++r)
+      for (int col = 1; col <= 80; ++col) screen.set(r, col, pc::Cell{'x', 0x1F});
+    screen.setCursor(12, 80);
+    screen.setCursorVisible(true);
+    t.device->present(screen);
+    vt.feed(t.take());
+    t.device->restore();
+    vt.feed(t.take());
+    EXPECT_EQ(vt.cursorColumn(), 1);
+    EXPECT_EQ(vt.cursorRow(), shellPageBack ? 2 : 1);
+    EXPECT_EQ(vt.foreground(), -1);
+    EXPECT_EQ(vt.background(), -1);
+    EXPECT_EQ(vt.rowText(1), shellPageBack ? "$ navo" : "");
+    for (int r = 2; r <= 25; ++r) {
+      EXPECT_EQ(vt.rowText(r), "") << "row " << r;
+      for (int col = 1; col <= 80; ++col)
+        ASSERT_EQ(vt.at(r, col).bg, -1) << "cell " << r << "," << col << " keeps a colour";
+    }
+    EXPECT_EQ(vt.strays(), 0);
+  }
+}
+
 TEST(TerminalOutput, ColourPairsAsSgr) {
   const struct {
     uint8_t attr;
@@ -71,7 +147,60 @@ TEST(TerminalOutput, ColourPairsAsSgr) {
       {0x07, "\x1b[37;40m"}, {0x70, "\x1b[30;47m"},  {0x0F, "\x1b[97;40m"},  {0x1E, "\x1b[93;44m"},
       {0x4C, "\x1b[91;41m"}, {0xF0, "\x1b[30;107m"}, {0x8A, "\x1b[92;100m"}, {0x53, "\x1b[36;45m"},
   };
-  for (const auto& c : cases) EXPECT_EQ(pc::sgrFor(c.attr), c.sgr) << "attr " << int(c.attr);
+  for (const auto& c : cases)
+    EXPECT_EQ(pc::sgrFor(c.attr, pc::Colours::kConsole), c.sgr) << "attr " << int(c.attr);
+}
+
+// Terminals give SGR 37 and 97 nearly one colour; the PC's light grey and
+// bright white are far apart. By default every colour is the nearest of the
+// 256-colour forms whose values no terminal changes (16-255), so normal and
+// highlight differ as on the PC; asked for, the terminal's own palette, with
+// the bright colours in bold.
+TEST(TerminalOutput, TheColoursChosenKeepGreyAndWhiteApart) {
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 16; ++bg) {
+      const uint8_t attr = static_cast<uint8_t>(bg * 16 + fg);
+      SCOPED_TRACE("attr " + std::to_string(attr));
+      const struct {
+        pc::Colours form;
+        int fg, bg;
+        bool bold;
+      } forms[] = {
+          {pc::Colours::kPc, shownColour(fg), shownColour(bg), false},
+          {pc::Colours::kConsole, ansiColour(fg, false), ansiColour(bg, true), false},
+          {pc::Colours::kTerminal, ansiColour(fg, false), ansiColour(bg, true), fg >= 8},
+      };
+      for (const auto& f : forms) {
+        Vt vt(1, 80);
+        // After a highlighted cell, as in a card's line.
+        vt.feed(pc::sgrFor(pc::attr::kHighlight, f.form) + pc::sgrFor(attr, f.form) + "x");
+        EXPECT_EQ(vt.at(1, 1).fg, f.fg);
+        EXPECT_EQ(vt.at(1, 1).bg, f.bg);
+        EXPECT_EQ(vt.at(1, 1).bold, f.bold);
+        EXPECT_EQ(vt.strays(), 0);
+      }
+    }
+  }
+  // Each within 12 of the PC's value, channel by channel.
+  for (int c = 0; c < 16; ++c) {
+    const Rgb pcc = pcRgb(c), shown = indexedRgb(nearestIndexed(c));
+    EXPECT_LE(std::abs(shown.r - pcc.r) + std::abs(shown.g - pcc.g) + std::abs(shown.b - pcc.b),
+              3 * 12)
+        << "colour " << c;
+  }
+  // And through the device, the viewers' pairs.
+  PipeTerminal t(25, 80);
+  pc::TextScreen screen;
+  screen.set(1, 1, pc::Cell{'n', pc::attr::kNormal});
+  screen.set(1, 2, pc::Cell{'h', pc::attr::kHighlight});
+  screen.set(1, 3, pc::Cell{'i', pc::attr::kInverse});
+  t.device->present(screen);
+  Vt vt(25, 80);
+  vt.feed(t.take());
+  EXPECT_EQ(vt.at(1, 1).fg, Vt::kIndexed + 248);  // #A8A8A8
+  EXPECT_EQ(vt.at(1, 2).fg, Vt::kIndexed + 231);  // #FFFFFF
+  EXPECT_EQ(vt.at(1, 3).bg, Vt::kIndexed + 248);
+  EXPECT_EQ(vt.at(1, 3).fg, Vt::kIndexed + 16);
 }
 
 TEST(TerminalOutput, EveryByteShowsAsAGlyphNeverAControlCode) {
@@ -137,7 +266,8 @@ TEST(TerminalOutput, OnlyWhatChangedIsWritten) {
   EXPECT_EQ(t.take(), "\x1b[5;10HX");
   screen.set(5, 11, pc::Cell{201, pc::attr::kInverse});
   t.device->present(screen);
-  EXPECT_EQ(t.take(), "\x1b[30;47m\u2554") << "the next cell: no cursor move";
+  EXPECT_EQ(t.take(), pc::sgrFor(pc::attr::kInverse, pc::Colours::kPc) + "\u2554")
+      << "the next cell: no cursor move";
 }
 
 TEST(TerminalOutput, SizesOfTheTerminal) {
@@ -223,6 +353,41 @@ TEST(TerminalKeys, KeysBehindASequenceThatMakesNoneAreWaiting) {
       machine.flushKeys();
     }
     EXPECT_TRUE(u.device->nextKey(0).none()) << b + 1;
+  }
+}
+
+// The notice hides the screen: a key typed then would act on a card no one
+// sees, so it waits for the screen to come back, whether its bytes were
+// still in the terminal or already read when the terminal shrank.
+TEST(TerminalKeys, KeysTypedOnTheTooSmallNoticeWaitForTheScreen) {
+  const struct {
+    const char* before;  // typed and read before the terminal shrinks
+    const char* during;  // typed while the notice is shown
+    std::vector<pc::Key> held;
+  } cases[] = {
+      {"", "\x1bOQ\x1b[1;3P", {pc::keys::f(2), pc::keys::kAltF1}},
+      {"ab", "", {pc::Key::character('b')}},
+      {"ab", "\x07", {pc::Key::character('b'), pc::keys::kAltF1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("before '") + c.before + "', during '" + c.during + "'");
+    PipeTerminal t(25, 80);
+    pc::TextScreen screen;
+    t.device->present(screen);
+    t.typeBytes(c.before);
+    if (*c.before) {
+      EXPECT_EQ(t.device->nextKey(0), pc::Key::character(c.before[0]));
+    }
+    t.device->resize(23, 80);
+    t.typeBytes(c.during);
+    EXPECT_TRUE(t.device->nextKey(0).none());
+    t.device->sleepMs(1);
+    EXPECT_TRUE(t.device->nextKey(0).none());
+    int fds[2];
+    EXPECT_EQ(t.device->waitFds(fds), 1) << "only the wake-up of a resize is waited on";
+    t.device->resize(25, 80);
+    for (pc::Key k : c.held) EXPECT_EQ(t.device->nextKey(0), k);
+    EXPECT_TRUE(t.device->nextKey(0).none());
   }
 }
 

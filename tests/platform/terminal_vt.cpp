@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/utf8.h"
+
 namespace testing_support {
 
 std::string Vt::rowText(int row) const {
@@ -17,6 +19,7 @@ void Vt::put(const std::string& glyph) {
     c.glyph = glyph;
     c.fg = fg_;
     c.bg = bg_;
+    c.bold = bold_;
   }
   if (col_ < columns_) {
     ++col_;
@@ -43,9 +46,21 @@ void Vt::sequence(const std::string& params, char final) {
   if (priv && (final == 'h' || final == 'l')) {
     bool on = final == 'h';
     for (int m : p) {
-      if (m == 1049)
+      if (m == 1049) {
+        if (!hasAlternate_ || alternate_ == on) continue;
         alternate_ = on;
-      else if (m == 7)
+        // Saves the cursor and the normal screen, and back.
+        if (on) {
+          savedRow_ = row_;
+          savedCol_ = col_;
+          normal_.swap(grid_);
+          for (Cell& c : grid_) c = Cell{" ", fg_, bg_};
+        } else {
+          normal_.swap(grid_);
+          row_ = savedRow_;
+          col_ = savedCol_;
+        }
+      } else if (m == 7)
         autowrap_ = on;
       else if (m == 25)
         cursorVisible_ = on;
@@ -71,15 +86,23 @@ void Vt::sequence(const std::string& params, char final) {
           grid_[(row_ - 1) * columns_ + (c - 1)] = Cell{" ", fg_, bg_};
       return;
     case 'm':
-      for (int v : p) {
-        if (v == 0)
+      for (size_t i = 0; i < p.size(); ++i) {
+        const int v = p[i];
+        if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5 && p[i + 2] < 256) {
+          (v == 38 ? fg_ : bg_) = kIndexed + p[i + 2];
+          i += 2;
+        } else if (v == 0) {
           fg_ = bg_ = -1;
-        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97))
+          bold_ = false;
+        } else if (v == 1 || v == 22) {
+          bold_ = v == 1;
+        } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
           fg_ = v;
-        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107))
+        } else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) {
           bg_ = v;
-        else
+        } else {
           ++strays_;
+        }
       }
       return;
     default:
@@ -95,6 +118,15 @@ void Vt::feed(const std::string& bytes) {
     unsigned char b = static_cast<unsigned char>(in[i]);
     if (b == 0x1b) {
       if (i + 1 >= in.size()) break;
+      if (in[i + 1] == '(') {
+        if (i + 2 >= in.size()) break;
+        if (in[i + 2] == '0' || in[i + 2] == 'B')
+          lineDrawing_ = in[i + 2] == '0';
+        else
+          ++strays_;
+        i += 3;
+        continue;
+      }
       if (in[i + 1] != '[') {
         ++strays_;
         i += 2;
@@ -116,6 +148,22 @@ void Vt::feed(const std::string& bytes) {
       ++i;
     } else if (b < 0x20 || b == 0x7f) {
       ++strays_;
+      ++i;
+    } else if (lineDrawing_ && b >= 0x60 && b <= 0x7e) {
+      // DEC special graphics, as the Unicode characters a person sees.
+      static const char32_t kDec[] = {U'◆', U'▒', U'␉', U'␌', U'␍', U'␊', U'°', U'±',
+                                      U'␤', U'␋', U'┘', U'┐', U'┌', U'└', U'┼', U'⎺',
+                                      U'⎻', U'─', U'⎼', U'⎽', U'├', U'┤', U'┴', U'┬',
+                                      U'│', U'≤', U'≥', U'π', U'≠', U'£', U'·'};
+      std::string glyph;
+      pc::appendUtf8(glyph, kDec[b - 0x60]);
+      put(glyph);
+      ++i;
+    } else if (latin1_ && b >= 0x80) {
+      if (b < 0xa0) ++strays_;  // a C1 control
+      std::string glyph;
+      pc::appendUtf8(glyph, b);
+      put(glyph);
       ++i;
     } else {
       size_t len = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;

@@ -242,4 +242,27 @@ TEST(Options, AProgramsOwnOptionsJoinTheTail) {
   EXPECT_FALSE(pc::parseOptions(2, argv).error.empty());
 }
 
+TEST(Options, ColoursAreThePcsUnlessTheTerminalsAreAskedFor) {
+  const struct {
+    const char* option;
+    bool terminal, error;
+  } cases[] = {
+      {nullptr, false, false},
+      {"--colours=pc", false, false},
+      {"--colours=terminal", true, false},
+      {"--colours=rgb", false, true},
+      {"--colours=", false, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"navo"};
+    if (c.option) argv.push_back(c.option);
+    argv.push_back("GUIDA");
+    auto o = pc::parseOptions(static_cast<int>(argv.size()), argv.data());
+    const std::string where = c.option ? c.option : "(none)";
+    EXPECT_EQ(o.terminalColours, c.terminal) << where;
+    EXPECT_EQ(!o.error.empty(), c.error) << where;
+    EXPECT_EQ(o.tail, "GUIDA") << where;
+  }
+}
+
 }  // namespace
