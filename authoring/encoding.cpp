@@ -98,7 +98,7 @@ std::string replacementFor(char32_t c) {
       {0xAE, "\"(R)\""},
       {0x2122, "\"TM\""},
       {0xD7, "\"x\""},
-      {0x2192, "\"/D\" (la freccia dei codici di formato)"},
+      {0x2192, "\"/D\", il codice di formato della freccia"},
   };
   for (const Row& r : kRows)
     if (r.code == c) return r.instead;
@@ -122,10 +122,12 @@ std::string refusalText(const Unconvertible& u) {
   std::string text =
       invisible(u.code) ? codeName(u.code) : "\"" + u.bytes + "\" (" + codeName(u.code) + ")";
   const int byte = pc::unicodeToCp437(u.code);
-  text += cp437ToUtf8(byte >= 0 && structural(byte)
-                          ? " \x8a nel codice 437 un carattere che chiude la riga o il testo: "
-                            "nelle schede non si scrive"
-                          : " non c'\x8a nel codice 437 dei visori");
+  if (byte == 0x1A)
+    text += cp437ToUtf8(" \x8a nel codice 437 il Ctrl-Z che chiude il testo");
+  else if (byte >= 0 && structural(byte))
+    text += cp437ToUtf8(" \x8a nel codice 437 un byte di fine riga");
+  else
+    text += cp437ToUtf8(" non c'\x8a nel codice 437 dei visori");
   if (std::string instead = replacementFor(u.code); !instead.empty())
     text += cp437ToUtf8(": scrivi " + instead);
   return text;

@@ -26,7 +26,7 @@ const std::string kPrefix = NAVO_TEST_PREFIX;
 // tools, plain commands.
 const std::vector<std::string> kPrograms = {"navo",     "keycards", "indexer",
                                             "drawdemo", "grafind",  "launcher"};
-const std::vector<std::string> kTools = {"cardcheck", "card2html"};
+const std::vector<std::string> kTools = {"cardcheck", "card2html", "cardbuild"};
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -237,6 +237,7 @@ TEST(InstalledManual, EveryPageRendersWithoutWarningsAndHasItsSections) {
       {"launcher", true, {"KEYS", "FILES"}},
       {"cardcheck", false, {"FILES"}},
       {"card2html", false, {"FILES"}},
+      {"cardbuild", false, {"FILES"}},
   };
   for (const Page& page : pages) {
     SCOPED_TRACE(page.program);
@@ -295,26 +296,25 @@ TEST(InstalledManual, TheAuthorsRecipeMakesAWorkingHypertext) {
           {"sh", "-c", "MANWIDTH=80 man -l " + quoted(kPrefix + "/share/man/man1/navo.1")}, &page),
       0);
   std::vector<std::string> cards = displayAfter(page, "A small hypertext of two cards:");
-  std::vector<std::string> commands = displayAfter(page, "makes iconv(1) stop with an error:");
+  std::vector<std::string> commands = displayAfter(page, "before any file is written:");
   std::vector<std::string> back = displayAfter(page, "and back, to edit a card text");
   ASSERT_GE(cards.size(), 4u) << page;
-  ASSERT_EQ(commands.size(), 3u) << page;  // convert, index, view
+  ASSERT_EQ(commands.size(), 2u) << page;  // convert, index and check; view
   ASSERT_EQ(back.size(), 1u) << page;
   std::string source;
   for (const std::string& l : cards) source += l + "\n";
 
   TempDir dir;
-  dir.write("guida.txt", source);
+  dir.write("guida-utf8.txt", source);
   const std::string shell =
       "cd " + quoted(dir.path()) + " && PATH=" + quoted(kPrefix + "/bin") + ":$PATH && ";
   std::string out;
-  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + commands[0] + " && " + commands[1]}, &out), 0)
-      << commands[0] << "\n"
-      << out;
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + commands[0]}, &out), 0) << commands[0] << "\n"
+                                                                         << out;
   EXPECT_EQ(dir.read("GUIDA.TXT").substr(0, 5), "@ 1\r\n");
   EXPECT_EQ(e2e::runCommand({"sh", "-c", shell + "cardcheck GUIDA"}, &out), 0) << out;
 
-  e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/") + commands[2], dir.path());
+  e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/") + commands[1], dir.path());
   ASSERT_TRUE(t.waitFor("Benvenuti in citt\xc3\xa0")) << t.screen();
   t.keys({"F2"});
   ASSERT_TRUE(t.waitFor("Seconda scheda")) << t.screen();
@@ -322,9 +322,9 @@ TEST(InstalledManual, TheAuthorsRecipeMakesAWorkingHypertext) {
   EXPECT_EQ(t.waitExit(), 0);
 
   // And back to the editor's form, unchanged.
-  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + "rm guida.txt && " + back[0]}, &out), 0)
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + "rm guida-utf8.txt && " + back[0]}, &out), 0)
       << back[0];
-  EXPECT_EQ(dir.read("guida.txt"), source);
+  EXPECT_EQ(dir.read("guida-utf8.txt"), source);
 }
 
 }  // namespace
