@@ -158,6 +158,26 @@ INSTANTIATE_TEST_SUITE_P(
                                      "KEY-CARDS: sintassi GW-BASIC"}),
     [](const testing::TestParamInfo<InstalledProgram>& i) { return std::string(i.param.name); });
 
+// The reference belongs to the program: an installed keycards reads the one
+// installed with it from any folder. A copy of the program under a prefix
+// that has none says what it said before.
+TEST(InstalledKeycards, ReadsItsReferenceFromAnyFolder) {
+  E2E_REQUIRE_TMUX();
+  TempDir elsewhere;
+  {
+    e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/keycards"), elsewhere.path());
+    ASSERT_TRUE(t.waitFor("Una scheda per ogni istruzione")) << t.screen();
+    t.keys({"M-F10"});
+    EXPECT_EQ(t.waitExit(), 0) << t.screen();
+  }
+  fs::create_directories(elsewhere.path() + "/bare/bin");
+  fs::copy_file(kPrefix + "/bin/keycards", elsewhere.path() + "/bare/bin/keycards");
+  e2e::Tmux t(80, 25, quoted(elsewhere.path() + "/bare/bin/keycards"), elsewhere.path());
+  ASSERT_TRUE(t.waitFor(" - Non trovo il file dati KEYCARDS.TXT -  (premi Return):")) << t.screen();
+  t.keys({"Enter"});
+  EXPECT_EQ(t.waitExit(), 1) << t.screen();
+}
+
 TEST(InstalledLauncher, AConsoleModuleRunsWithoutATerminal) {
   // The indexer as a module, its prompt answered from a pipe: the launcher
   // has no other way to have found INDEXER.RUX than its module folder.
