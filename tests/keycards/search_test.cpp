@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "tests/support/golden.h"
 #include "tests/viewer/fixture.h"
+#include "viewer/navo.h"
 
 namespace {
 
@@ -185,6 +186,29 @@ TEST(KeycardsReference, TheCurrentFolderFirstThenTheInstalledOne) {
     } else {
       EXPECT_EQ(statusText(s), c.shows.substr(0, 76));
     }
+  }
+}
+
+// Both title lines leave a blank between their last character and the
+// frame at column 79.
+TEST(TitleLines, EndBeforeABlankColumnNextToTheFrame) {
+  const struct {
+    const char* name;
+    viewer::ViewerConfig config;
+    std::string begins;
+  } programs[] = {
+      {"navo", viewer::navoConfig(), " NAVO - interprete di ipertesti -"},
+      {"keycards", keycards::keycardsConfig(), "KEY-CARDS: sintassi GW-BASIC in ipertesto -"},
+  };
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.name);
+    Rig rig;
+    viewer::Viewer v(*rig.pc, p.config);
+    EXPECT_THROW(v.start(""), pc::ScriptEnded);  // at the message of the missing files
+    const std::string row = rig.device.lastFrame().rowText(2);
+    EXPECT_EQ(row.substr(2, p.begins.size()), p.begins);
+    EXPECT_EQ(row[77], ' ') << row;  // column 78
+    EXPECT_EQ(row[78], '\xBA');      // the frame
   }
 }
 
