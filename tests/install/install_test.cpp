@@ -178,6 +178,25 @@ TEST(InstalledKeycards, ReadsItsReferenceFromAnyFolder) {
   EXPECT_EQ(t.waitExit(), 1) << t.screen();
 }
 
+// An author's source storia.txt beside the card text STORIA.TXT made from
+// it: 'storia' names the card text for every program, by its capitals.
+TEST(InstalledPrograms, FindTheCardTextBesideItsSourceOfTheSameName) {
+  E2E_REQUIRE_TMUX();
+  TempDir dir;
+  dir.write("storia.txt", "@ 1\nLa citt\xC3\xA0\n@\n");
+  dir.write("STORIA.TXT", "@ 1\r\nLa citt\x85\r\n@\r\n");
+  const std::string shell = "cd " + quoted(dir.path()) + " && " + quoted(kPrefix + "/bin/");
+  std::string out;
+  EXPECT_EQ(e2e::runCommand({"sh", "-c", shell + "indexer storia </dev/null"}, &out), 0) << out;
+  EXPECT_NE(out.find("1 schede indicizzate"), std::string::npos) << out;
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"STORIA.TXT", "storia.IND", "storia.txt"}));
+  EXPECT_EQ(e2e::runCommand({"sh", "-c", shell + "cardcheck storia"}, &out), 0) << out;
+  e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/navo") + " storia", dir.path());
+  ASSERT_TRUE(t.waitFor("La citt\xC3\xA0")) << t.screen();
+  t.keys({"M-F10"});
+  EXPECT_EQ(t.waitExit(), 0) << t.screen();
+}
+
 TEST(InstalledLauncher, AConsoleModuleRunsWithoutATerminal) {
   // The indexer as a module, its prompt answered from a pipe: the launcher
   // has no other way to have found INDEXER.RUX than its module folder.
