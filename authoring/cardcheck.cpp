@@ -188,19 +188,24 @@ class Checker {
   void checkEncoding() {
     const TextScan& scan = h_.scan;
     const int64_t crLf = scan.lines - scan.bareLfLines - scan.unendedLines;
+    const std::string_view text = std::string_view(h_.text).substr(
+        0, static_cast<size_t>(std::min<int64_t>(scan.total, h_.text.size())));
     lfText_ = scan.bareLfLines > 0 && crLf == 0;
     if (lfText_) {
+      // An editor's file is made anew; a card text needs its line ends alone.
+      const std::string what = decodesAsUtf8(text)
+                                   ? remakeAdvice(h_.textName)
+                                   : "converti le righe in CR LF: unix2dos " + h_.textName;
       add(0, 0, "lf-line-ends",
           "le righe finiscono con LF senza CR (tutte le" +
               pc::numberText(static_cast<long>(scan.bareLfLines)) +
               " righe): il visore perde l'ultimo carattere di ogni riga, cos\x8d i collegamenti "
               "perdono l'ultima cifra (F4=3 porta alla scheda 0, F1=12 alla 1) e il testo "
-              "l'ultima lettera; quel che segue ne viene: converti le righe in CR LF "
-              "(cardbuild) e controlla di nuovo")
+              "l'ultima lettera; quel che segue ne viene: " +
+              what)
           .count = scan.bareLfLines;
     }
-    if (auto utf8 = unconvertedUtf8(std::string_view(h_.text).substr(
-            0, static_cast<size_t>(std::min<int64_t>(scan.total, h_.text.size()))))) {
+    if (auto utf8 = unconvertedUtf8(text)) {
       const int byte = pc::unicodeToCp437(utf8->code);
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(utf8->code));
@@ -210,7 +215,7 @@ class Checker {
               "mostrano " +
                   quoted(utf8->bytes) + " per " +
                   (byte > 0 ? quoted(std::string(1, static_cast<char>(byte))) : std::string(code)) +
-                  inAll(utf8->count, "caratteri") + ": convertilo con cardbuild");
+                  inAll(utf8->count, "caratteri") + ": " + remakeAdvice(h_.textName));
       f.fileLine = utf8->line;
       f.count = utf8->count;
     }

@@ -179,6 +179,32 @@ Conversion convertSource(std::string_view in) {
   return out;
 }
 
+bool decodesAsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const pc::Utf8Char c = pc::decodeUtf8(text.substr(i));
+    if (c.state != pc::Utf8Char::State::kValid) return false;
+    i += static_cast<size_t>(c.length);
+  }
+  return true;
+}
+
+std::string remakeAdvice(std::string_view textName) {
+  std::string_view base = textName;
+  if (base.size() > 4 && base.substr(base.size() - 4) == ".TXT") base.remove_suffix(4);
+  const size_t slash = base.find_last_of("/\\");
+  const size_t from = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string source(base);
+  for (size_t i = from; i < source.size(); ++i)
+    if (source[i] >= 'A' && source[i] <= 'Z') source[i] = static_cast<char>(source[i] + 32);
+  source += "-utf8.txt";
+  return "rinominalo " + source + " e rifai il testo: cardbuild " + source + " " +
+         std::string(base);
+}
+
 std::optional<Utf8Text> unconvertedUtf8(std::string_view text) {
   Utf8Text found;
   int64_t line = 1;

@@ -50,5 +50,13 @@ struct Utf8Text {
   int64_t count = 0;  // characters past ASCII in the text
 };
 std::optional<Utf8Text> unconvertedUtf8(std::string_view text);
+// Whether the whole text decodes as UTF-8 (ASCII alone does too).
+bool decodesAsUtf8(std::string_view text);
+
+// What to do with a card text NAME.TXT (CP437) that is still an editor's
+// file: keep it as a source of its own name and make the text anew.
+// "rinominalo storia-utf8.txt e rifai il testo: cardbuild storia-utf8.txt
+// STORIA", the folder part kept.
+std::string remakeAdvice(std::string_view textName);
 
 }  // namespace authoring

@@ -162,14 +162,24 @@ TEST(Cardcheck, TextsNeverConverted) {
   EXPECT_EQ(authoring::formatPlain(h, authoring::checkHypertext(h)),
             "T.TXT:4: il testo \xC3\xA8 in UTF-8, non nel codice 437 che i visori leggono: "
             "mostrano \"\xE2\x94\x9C\xC3\xA1\" per \"\xC3\xA0\" (in tutto 2 caratteri): "
-            "convertilo con cardbuild\n"
+            "rinominalo t-utf8.txt e rifai il testo: cardbuild t-utf8.txt T\n"
             "T.TXT: scheda 2: nessun collegamento porta qui dalla scheda 1\n");
-  const authoring::Hypertext lf = fresh("@ 1\nUno\n:F1=12\n@\n");
-  const std::vector<Finding> found = authoring::checkHypertext(lf);
-  ASSERT_FALSE(found.empty());
-  EXPECT_EQ(found[0].count, 4);
-  EXPECT_NE(found[0].message.find("(tutte le 4 righe)"), std::string::npos) << found[0].message;
-  EXPECT_NE(found[0].message.find("F4=3 porta alla scheda 0"), std::string::npos);
+  // An editor's file is made anew; a code page 437 text needs its line ends.
+  const struct {
+    std::string text;
+    const char* advice;
+  } lfTexts[] = {
+      {"@ 1\nUno\n:F1=12\n@\n", "rinominalo t-utf8.txt e rifai il testo: cardbuild t-utf8.txt T"},
+      {"@ 1\nCitt\x85\n:F1=12\n@\n", "converti le righe in CR LF: unix2dos T.TXT"},
+  };
+  for (const auto& t : lfTexts) {
+    const std::vector<Finding> found = authoring::checkHypertext(fresh(t.text));
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].count, 4);
+    EXPECT_NE(found[0].message.find("(tutte le 4 righe)"), std::string::npos) << found[0].message;
+    EXPECT_NE(found[0].message.find("F4=3 porta alla scheda 0"), std::string::npos);
+    EXPECT_NE(found[0].message.find(t.advice), std::string::npos) << found[0].message;
+  }
 }
 
 TEST(Cardcheck, CommentsOnlyWhenVerbose) {
