@@ -1,14 +1,27 @@
 // keycards: the GW-BASIC reference KEYCARDS.TXT / KEYCARDS.IND of the current
-// folder, with a keyword search on Alt-F2.
+// folder, else of the toolkit's installed hypertexts, with a keyword search
+// on Alt-F2.
 #include "keycards/keycards.h"
 
+#include "platform/cp437.h"
 #include "platform/run/program.h"
+
+namespace {
+
+std::string ownFolder;
+
+int run(pc::Machine& machine, std::string_view tail) {
+  return keycards::runKeycards(machine, tail, ownFolder);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   static const pc::ProgramInfo info{
       "keycards", "",
       "Browses the GW-BASIC reference KEYCARDS.TXT with its index KEYCARDS.IND of\n"
-      "the current folder.\n"
+      "the current folder; where it has no KEYCARDS.TXT, an installed keycards\n"
+      "reads the one installed with it, in <prefix>/share/navo-toolkit.\n"
       "\n"
       "Arguments: none (any given is ignored).\n"
       "\n"
@@ -23,5 +36,6 @@ int main(int argc, char** argv) {
       "Exit status: 0 after Alt-F10, 1 when the files or card 1 cannot be read,\n"
       "2 when the options are wrong or there is no terminal.",
       true};
-  return pc::runProgram(argc, argv, info, keycards::runKeycards);
+  ownFolder = pc::utf8ToCp437(pc::installedShareFolder(pc::runningProgramPath()));
+  return pc::runProgram(argc, argv, info, run);
 }

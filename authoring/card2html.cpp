@@ -40,10 +40,13 @@ constexpr KeyName kKeyNames[viewer::kLinkKindCount] = {
 };
 
 constexpr char kStyle[] =
-    R"(/* The PC text screen: 80 columns of a fixed-pitch font, the 16 colours. */
+    R"(/* The PC text screen: 80 columns of a fixed-pitch font, the 16 colours.
+   The font shrinks with a narrow window, so that the 80 columns (48 em in
+   the usual fonts) and a scroll bar fit it: never a sideways scroll. */
 html { background: #000; }
 body { margin: 1em auto; width: 80ch; color: #aaa; background: #000;
-  font-family: "DejaVu Sans Mono", "Liberation Mono", Consolas, monospace; font-size: 18px; }
+  font-family: "DejaVu Sans Mono", "Liberation Mono", Consolas, monospace;
+  font-size: min(18px, 2vw); }
 pre.screen { font: inherit; line-height: 1.1; margin: 0; white-space: pre; }
 h1 { font-size: 1em; font-weight: normal; color: #fff; }
 nav ul, ul.cards { list-style: none; padding: 0; margin: 1em 0; }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <ostream>
 #include <set>
 
+#include "authoring/encoding.h"
 #include "cards/cardfile.h"
 #include "platform/cp437.h"
 #include "platform/run/program.h"
@@ -82,6 +84,7 @@ class Checker {
   Checker(const Hypertext& h, const CheckOptions& o) : h_(h), options_(o) {}
 
   std::vector<Finding> run() {
+    checkEncoding();
     checkText();
     checkIndex();
     checkScan();
@@ -181,6 +184,43 @@ class Checker {
     return {};
   }
 
+  // How the text was written, told first: what follows may come from it.
+  void checkEncoding() {
+    const TextScan& scan = h_.scan;
+    const int64_t crLf = scan.lines - scan.bareLfLines - scan.unendedLines;
+    const std::string_view text = std::string_view(h_.text).substr(
+        0, static_cast<size_t>(std::min<int64_t>(scan.total, h_.text.size())));
+    lfText_ = scan.bareLfLines > 0 && crLf == 0;
+    if (lfText_) {
+      // An editor's file is made anew; a card text needs its line ends alone.
+      const std::string what = decodesAsUtf8(text)
+                                   ? remakeAdvice(h_.textName)
+                                   : "converti le righe in CR LF: unix2dos " + h_.textName;
+      add(0, 0, "lf-line-ends",
+          "le righe finiscono con LF senza CR (tutte le" +
+              pc::numberText(static_cast<long>(scan.bareLfLines)) +
+              " righe): il visore perde l'ultimo carattere di ogni riga, cos\x8d i collegamenti "
+              "perdono l'ultima cifra (F4=3 porta alla scheda 0, F1=12 alla 1) e il testo "
+              "l'ultima lettera; quel che segue ne viene: " +
+              what)
+          .count = scan.bareLfLines;
+    }
+    if (auto utf8 = unconvertedUtf8(text)) {
+      const int byte = pc::unicodeToCp437(utf8->code);
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(utf8->code));
+      Finding& f =
+          add(0, 0, "utf8-text",
+              "il testo \x8a in UTF-8, non nel codice 437 che i visori leggono: "
+              "mostrano " +
+                  quoted(utf8->bytes) + " per " +
+                  (byte > 0 ? quoted(std::string(1, static_cast<char>(byte))) : std::string(code)) +
+                  inAll(utf8->count, "caratteri") + ": " + remakeAdvice(h_.textName));
+      f.fileLine = utf8->line;
+      f.count = utf8->count;
+    }
+  }
+
   void checkText() {
     if (h_.textCut)
       add(0, 0, "text-too-large",
@@ -225,7 +265,7 @@ class Checker {
         f.fileLine = flaw.first.line;
         f.count = flaw.count;
       };
-      if (flaw.first.bareLf)
+      if (flaw.first.bareLf && !lfText_)  // told once for the whole text
         put("bare-lf", "la riga finisce con LF senza CR: il visore ne perde l'ultimo carattere",
             "righe");
       if (flaw.first.tooLong)
@@ -376,6 +416,7 @@ class Checker {
   std::vector<Finding> found_;
   std::set<int> present_;
   std::map<int, std::vector<int>> links_;
+  bool lfText_ = false;  // no line ends in CR LF
 };
 
 // CP437 as UTF-8 for JSON: control bytes stay the characters they are, for
@@ -421,7 +462,8 @@ constexpr char kHelp[] =
     "\n"
     "Checks the card hypertext NAME.TXT (and NAME.IND when it is there) the way\n"
     "the viewers NAVO and KEYCARDS read it, and lists one finding per line with\n"
-    "the card and its line: links to missing cards or to 0, cards that no link\n"
+    "the card and its line: first a text still in UTF-8 or with LF line ends\n"
+    "(what that leads to follows), then links to missing cards or to 0, cards that no link\n"
     "reaches from card 1, a missing card 1, more than 16 lines to show, lines\n"
     "wider than 75 columns, more than 35 lines, hidden text, lines ending in LF\n"
     "alone or longer than 255 characters, an index older than the text or\n"

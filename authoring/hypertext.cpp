@@ -67,6 +67,8 @@ class Summary : public cards::ScanListener {
     }
   }
   void lineFlawed(const cards::LineFlaw& f) override {
+    s_.bareLfLines += f.bareLf;
+    s_.unendedLines += f.noEnd;
     if (!f.inCard) return;  // lines of no card are never shown
     const bool kinds[kKinds] = {f.bareLf, f.tooLong, f.noEnd};
     for (size_t k = 0; k < kKinds; ++k) {
@@ -106,6 +108,7 @@ Hypertext build(std::string textName, std::string indexName, std::string text, s
   scanner.feed(h.text);
   scanner.finish();
   h.scan.total = scanner.total();
+  h.scan.lines = scanner.lines();
   std::vector<cards::ScannedCard> last;
   for (const auto& [n, c] : h.cards) last.push_back(c);
   h.freshIndex = cards::indexBytes(last);

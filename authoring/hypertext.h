@@ -62,6 +62,11 @@ struct TextScan {
   int64_t outOfRangeLine = 0;
   int64_t outOfRangeCount = 0;
   int64_t total = 0;  // bytes of the text up to its end or Ctrl-Z
+  // Lines of the text, in cards or not, and those of them that end in LF
+  // alone or have no line end at all.
+  int64_t lines = 0;
+  int64_t bareLfLines = 0;
+  int64_t unendedLines = 0;
 };
 
 struct Hypertext {

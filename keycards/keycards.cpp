@@ -1,14 +1,16 @@
 #include "keycards/keycards.h"
 
 #include <memory>
+#include <utility>
 
 #include "keycards/keywords.h"
 #include "keycards/search.h"
 
 namespace keycards {
 
-viewer::ViewerConfig keycardsConfig() {
+viewer::ViewerConfig keycardsConfig(std::string ownFolder) {
   viewer::ViewerConfig c;
+  c.ownFolder = std::move(ownFolder);
   c.title = "KEY-CARDS: sintassi GW-BASIC in ipertesto - (c) 2026 gli sviluppatori NAVO";
   c.fixedBaseName = "KEYCARDS";
   c.prompt =
@@ -40,6 +42,10 @@ viewer::ViewerConfig keycardsConfig() {
 
 int runKeycards(pc::Machine& machine, std::string_view) {
   return viewer::runViewer(machine, keycardsConfig(), "");
+}
+
+int runKeycards(pc::Machine& machine, std::string_view, std::string ownFolder) {
+  return viewer::runViewer(machine, keycardsConfig(std::move(ownFolder)), "");
 }
 
 }  // namespace keycards

@@ -1,6 +1,7 @@
 // KEYCARDS: the viewer engine bound to KEYCARDS.TXT / KEYCARDS.IND of the
-// current folder, with its own title, prompt and help card and the keyword
-// search on Alt-F2. The command tail is ignored.
+// current folder (else of the folder installed with the program), with its
+// own title, prompt and help card and the keyword search on Alt-F2. The
+// command tail is ignored.
 #pragma once
 
 #include <string_view>
@@ -10,8 +11,11 @@
 
 namespace keycards {
 
-viewer::ViewerConfig keycardsConfig();
+// `ownFolder`: where an installed KEYCARDS finds its reference when the
+// current folder has none (ViewerConfig::ownFolder), CP437; "" for none.
+viewer::ViewerConfig keycardsConfig(std::string ownFolder = {});
 
 int runKeycards(pc::Machine& machine, std::string_view commandTail);
+int runKeycards(pc::Machine& machine, std::string_view commandTail, std::string ownFolder);
 
 }  // namespace keycards

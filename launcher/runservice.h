@@ -54,8 +54,8 @@ std::string moduleFileName(std::string_view name);
 
 // The host path of a module file: the DOS-like name from the current
 // folder, and a name without a folder part not found there from each of
-// `folders` in turn (exact name first, then the one match regardless of
-// case). Empty when found nowhere.
+// `folders` in turn (the platform's rule: exact name, capitals, the one
+// match regardless of case). Empty when found nowhere.
 std::string findModule(std::string_view fileName, const std::vector<std::string>& folders);
 
 // The launcher's module folders for its binary at exePath: the binary's own

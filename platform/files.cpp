@@ -41,6 +41,24 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The name as DOS writes it: every letter that has a capital in capitals
+// (the pairs `fold` knows), the rest as it is.
+std::string capitals(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    Utf8Char c = decodeUtf8(utf8.substr(i));
+    if (c.state != Utf8Char::State::kValid) {
+      out.append(utf8.substr(i, static_cast<size_t>(c.length)));
+    } else {
+      char32_t u = c.code;
+      if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) u -= 32;
+      appendUtf8(out, u);
+    }
+    i += static_cast<size_t>(c.length);
+  }
+  return out;
+}
+
 bool exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
@@ -210,6 +228,7 @@ std::string hostPath(std::string_view cp437Name) {
 std::string folderEntry(const std::string& folder, std::string_view name) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + '/';
   if (exists(base + std::string(name))) return std::string(name);
+  if (std::string upper = capitals(name); exists(base + upper)) return upper;
   return uniqueMatch(base, name);
 }
 

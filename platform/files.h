@@ -1,8 +1,10 @@
 // DOS-like files on a Linux file system. Names arrive as the programs hold
 // them (CP437, "\" or "/" between folders); each part of a path resolves to
-// the exact name first, then to the one name in its folder that matches
-// without regard to case, so PROVA.TXT finds prova.txt. New files get the
-// name as given.
+// the exact name first, then to the name in capitals (as DOS wrote every
+// name), then to the one name in its folder that matches without regard to
+// case: PROVA.TXT finds prova.txt, and prova.TXT finds PROVA.TXT even beside
+// prova.txt. Two or more such matches and none of the first two is none.
+// New files get the name as given.
 #pragma once
 
 #include <cstdint>
@@ -107,7 +109,8 @@ class HostFiles : public Files {
 std::string hostPath(std::string_view cp437Name);
 // The entry of the host folder `folder` ("" for the current one) that the
 // UTF-8 name `name` stands for, by the rule above: the exact name, else the
-// one entry that matches without regard to case. "" when there is none.
+// name in capitals, else the one entry that matches without regard to case.
+// "" when there is none.
 std::string folderEntry(const std::string& folder, std::string_view name);
 // Reads n bytes from offset on, in as many reads as it takes: the count
 // read, short only at the end of the file; -1 on an error.

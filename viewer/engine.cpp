@@ -232,6 +232,7 @@ bool Viewer::openCardFiles(const std::string& base) {
   auto usable = [](std::unique_ptr<pc::File>& f) { return f && f->size() > 0; };
   text_ = machine_.files().open(textName_, pc::OpenMode::kRead);
   if (!usable(text_)) {
+    text_.reset();
     errorText_ = "Non trovo il file dati " + textName_;
     return false;
   }
@@ -268,7 +269,17 @@ bool Viewer::start(std::string_view tail) {
   writeClipped(config_.title, kStatusLastColumn);
   if (config_.beforeOpen) config_.beforeOpen(*this);
 
-  if (openCardFiles(base)) {
+  bool opened = openCardFiles(base);
+  if (!opened && !text_ && !config_.ownFolder.empty()) {
+    const std::string error = errorText_, textName = textName_, indexName = indexName_;
+    opened = openCardFiles(config_.ownFolder + base);
+    if (!opened && !text_) {
+      errorText_ = error;
+      textName_ = textName;
+      indexName_ = indexName;
+    }
+  }
+  if (opened) {
     shownCard_ = 0;
     wantedCard_ = 1;
     errorText_ = showCard(wantedCard_);

@@ -47,6 +47,11 @@ struct ViewerConfig {
   std::string fixedBaseName;
   // When the command tail is empty.
   std::string defaultBaseName = "NAVO";
+  // A folder ("" for none; CP437, ending in "/") that holds the card files
+  // when the current folder has no text file of that name: a program's own
+  // hypertext, installed with it. Messages name the current folder's files
+  // when neither has them.
+  std::string ownFolder;
   // The status line while a card is shown.
   std::string prompt;
   // The help card: title first, then its lines, markup included.

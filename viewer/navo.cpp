@@ -4,7 +4,7 @@ namespace viewer {
 
 ViewerConfig navoConfig() {
   ViewerConfig c;
-  c.title = " NAVO - interprete di ipertesti - (c) 2026 gli sviluppatori del toolkit NAVO";
+  c.title = " NAVO - interprete di ipertesti - (c) 2026 gli sviluppatori NAVO";
   c.defaultBaseName = "NAVO";
   c.prompt = "F1..F10, \x1B\x1A \x18\x19, Home=scheda base, Alt-F10=esce, Alt-F1=aiuto: ";
   c.helpLines = {

@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <climits>
+
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/run/program.h"
@@ -10,6 +14,21 @@ namespace pc {
 
 std::string versionLine(std::string_view program) {
   return std::string(program) + " (NAVO toolkit) " NAVO_VERSION "\n";
+}
+
+std::string installedShareFolder(std::string_view exePath) {
+  const size_t slash = exePath.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  const std::string_view folder = exePath.substr(0, slash);
+  const size_t up = folder.rfind('/');
+  if (up == std::string_view::npos || folder.substr(up + 1) != "bin") return {};
+  return std::string(folder.substr(0, up)) + "/share/navo-toolkit/";
+}
+
+std::string runningProgramPath() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
 // The adapter table of graphics.h is the one list of names.

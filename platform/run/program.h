@@ -44,6 +44,14 @@ Options parseOptions(int argc, const char* const* argv, const char* const* ownOp
 // --version: "navo (NAVO toolkit) 0.1.0" and a line end.
 std::string versionLine(std::string_view program);
 
+// The toolkit's shared files (the hypertexts) for a program installed at
+// exePath: <prefix>/share/navo-toolkit/ for <prefix>/bin/NAME, as
+// cmake --install and the Debian package lay them out; "" for a program
+// anywhere else (the build tree). UTF-8, ending in "/".
+std::string installedShareFolder(std::string_view exePath);
+// The running program's own path (UTF-8), "" when it cannot be told.
+std::string runningProgramPath();
+
 // Names accepted by --adapter.
 bool knownAdapter(std::string_view name);
 

@@ -16,7 +16,8 @@ void printHelp(const ProgramInfo& info) {
   std::printf(
       "\nPlatform options (before the program's own arguments):\n"
       "  --terminal       draw in this terminal (the default when there is one)\n"
-      "  --window         draw in a window of its own\n"
+      "  --window         draw in a window of its own; there F12 saves the screen\n"
+      "                   as a PNG picture in the current folder\n"
       "  --adapter=NAME   the display adapter to emulate: vga (default), ega,\n"
       "                   ega-mono, cga, hercules, mda\n"
       "  --colours=NAME   the text colours in a terminal: pc (default), the PC's\n"

@@ -189,6 +189,19 @@ async function main() {
     const frame = (await Promise.race([went, new Promise((r) => setTimeout(() => r(null), 5000))]));
     expect("without the script, the F1 link is followed by a click",
       frame ? path.basename(new URL(frame.frame.url).pathname) : "no navigation", "card-" + first.F1 + ".html");
+
+    // In a window 800 pixels wide (scroll bar included) every page fits:
+    // nothing to scroll sideways.
+    await s("Emulation.setDeviceMetricsOverride", { width: 800, height: 600, deviceScaleFactor: 1, mobile: false });
+    for (const page of ["card-1.html", "index.html"]) {
+      await s("Page.navigate", { url: "file://" + path.join(site, page) });
+      for (let i = 0; i < 100; i++) {
+        if ((await here()) === page && (await evaluate("document.readyState")) === "complete") break;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      expect(page + " fits 800 pixels",
+        await evaluate("document.documentElement.scrollWidth + ' of ' + window.innerWidth"), "800 of 800");
+    }
   } catch (e) {
     console.log("FAIL: " + e.message);
     failures.push("driver");

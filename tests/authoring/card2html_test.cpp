@@ -276,7 +276,8 @@ TEST(Authoring, RandomTextsStayWithinBounds) {
       "hidden-line", "link-shown",    "too-wide",        "too-many-lines", "bare-lf",
       "too-long",    "no-line-end",   "stale-index",     "index-size",     "bad-code",
       "colour-left", "comment",       "marker-range",    "duplicate",      "card-too-long",
-      "unreadable",  "index-damaged", "index-too-large", "text-too-large"};
+      "unreadable",  "index-damaged", "index-too-large", "text-too-large", "lf-line-ends",
+      "utf8-text"};
   std::mt19937 random(12345);
   const std::regex tags("<span class=\"f[0-9]+ b[0-9]+\">|</span>");
   std::set<std::string> seen;  // the rounds must reach into the checks, not stop early

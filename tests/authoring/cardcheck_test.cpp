@@ -117,6 +117,71 @@ TEST(Cardcheck, LastLineWithoutLineEnd) {
   EXPECT_EQ(where(found), (std::vector<Where>{{"no-line-end", 1, 2}}));
 }
 
+// A text never converted for the viewers: its line ends come first, with
+// what they lead to; UTF-8 is told once for the whole text.
+TEST(Cardcheck, TextsNeverConverted) {
+  const std::string cards =
+      "@ 1\nCitt\xC3\xA0 \xC3\xA8 bella\n:F1=2 F4=3\n@ 2\nDue\n:R=1\n@ 3\n"
+      "Tre\n:R=1\n@\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Where> want;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 with LF line ends, as an editor writes it",
+       cards,
+       {{"lf-line-ends", 0, 0},
+        {"utf8-text", 0, 0},
+        {"link-invalid", 1, 2},
+        {"link-invalid", 2, 2},
+        {"unreachable", 3, 0},
+        {"link-invalid", 3, 2}}},
+      {"UTF-8 with CR LF", crlf(cards), {{"utf8-text", 0, 0}}},
+      {"LF alone, the last line with no line end",
+       "@ 1\nUno\n:R=1\n@",
+       {{"lf-line-ends", 0, 0}, {"link-invalid", 1, 2}}},
+      // Where CR LF lines are found, each card's LF lines are told.
+      {"LF lines beside CR LF ones",
+       crlf("@ 1\nUno\n:F1=2\n@ 2\n") + "Due\n:R=1\n@\n",
+       {{"bare-lf", 2, 1}, {"link-invalid", 2, 2}}},
+      // Code page 437 itself: \x8a is no UTF-8, nor a box whose corner
+      // happens to be a UTF-8 pair (CD BB).
+      {"code page 437 letters", crlf("@ 1\nCitt\x85 \x8a bella\n@\n"), {}},
+      {"code page 437 frame", crlf("@ 1\n\xC9\xCD\xCD\xBB\n@\n"), {}},
+      {"ASCII", crlf("@ 1\nUno\n@\n"), {}},
+      {"one LF line among CR LF ones", crlf("@ 1\nUno\v:R=1\n@\n"), {{"bare-lf", 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(where(authoring::checkHypertext(fresh(c.text))), c.want);
+  }
+
+  // What the reader is told: where, how the viewer shows it, what to do.
+  const authoring::Hypertext h = fresh(crlf("@ 1\nUno\n@ 2\nCitt\xC3\xA0 \xC3\xA8\n@\n"));
+  EXPECT_EQ(authoring::formatPlain(h, authoring::checkHypertext(h)),
+            "T.TXT:4: il testo \xC3\xA8 in UTF-8, non nel codice 437 che i visori leggono: "
+            "mostrano \"\xE2\x94\x9C\xC3\xA1\" per \"\xC3\xA0\" (in tutto 2 caratteri): "
+            "rinominalo t-utf8.txt e rifai il testo: cardbuild t-utf8.txt T\n"
+            "T.TXT: scheda 2: nessun collegamento porta qui dalla scheda 1\n");
+  // An editor's file is made anew; a code page 437 text needs its line ends.
+  const struct {
+    std::string text;
+    const char* advice;
+  } lfTexts[] = {
+      {"@ 1\nUno\n:F1=12\n@\n", "rinominalo t-utf8.txt e rifai il testo: cardbuild t-utf8.txt T"},
+      {"@ 1\nCitt\x85\n:F1=12\n@\n", "converti le righe in CR LF: unix2dos T.TXT"},
+  };
+  for (const auto& t : lfTexts) {
+    const std::vector<Finding> found = authoring::checkHypertext(fresh(t.text));
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].count, 4);
+    EXPECT_NE(found[0].message.find("(tutte le 4 righe)"), std::string::npos) << found[0].message;
+    EXPECT_NE(found[0].message.find("F4=3 porta alla scheda 0"), std::string::npos);
+    EXPECT_NE(found[0].message.find(t.advice), std::string::npos) << found[0].message;
+  }
+}
+
 TEST(Cardcheck, CommentsOnlyWhenVerbose) {
   auto h = fresh(crlf("@ 1\nUno\n:R=1\n: nota\n@\n"));
   EXPECT_TRUE(authoring::checkHypertext(h).empty());

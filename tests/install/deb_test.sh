@@ -49,7 +49,7 @@ fi
 trap 'dpkg -r navo-toolkit > /dev/null 2>&1 || true' EXIT
 dpkg -i "$deb" > "$work/dpkg-i.log" 2>&1 || { cat "$work/dpkg-i.log"; fail "dpkg -i"; }
 
-for p in navo keycards indexer drawdemo grafind launcher cardcheck card2html; do
+for p in navo keycards indexer drawdemo grafind launcher cardcheck card2html cardbuild; do
   [ -x /usr/bin/$p ] || fail "/usr/bin/$p"
   /usr/bin/$p --version | grep -q "^$p (NAVO toolkit) $version\$" || fail "$p --version"
   if ! excluded /usr/share/man; then

@@ -26,7 +26,7 @@ const std::string kPrefix = NAVO_TEST_PREFIX;
 // tools, plain commands.
 const std::vector<std::string> kPrograms = {"navo",     "keycards", "indexer",
                                             "drawdemo", "grafind",  "launcher"};
-const std::vector<std::string> kTools = {"cardcheck", "card2html"};
+const std::vector<std::string> kTools = {"cardcheck", "card2html", "cardbuild"};
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -158,6 +158,45 @@ INSTANTIATE_TEST_SUITE_P(
                                      "KEY-CARDS: sintassi GW-BASIC"}),
     [](const testing::TestParamInfo<InstalledProgram>& i) { return std::string(i.param.name); });
 
+// The reference belongs to the program: an installed keycards reads the one
+// installed with it from any folder. A copy of the program under a prefix
+// that has none says what it said before.
+TEST(InstalledKeycards, ReadsItsReferenceFromAnyFolder) {
+  E2E_REQUIRE_TMUX();
+  TempDir elsewhere;
+  {
+    e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/keycards"), elsewhere.path());
+    ASSERT_TRUE(t.waitFor("Una scheda per ogni istruzione")) << t.screen();
+    t.keys({"M-F10"});
+    EXPECT_EQ(t.waitExit(), 0) << t.screen();
+  }
+  fs::create_directories(elsewhere.path() + "/bare/bin");
+  fs::copy_file(kPrefix + "/bin/keycards", elsewhere.path() + "/bare/bin/keycards");
+  e2e::Tmux t(80, 25, quoted(elsewhere.path() + "/bare/bin/keycards"), elsewhere.path());
+  ASSERT_TRUE(t.waitFor(" - Non trovo il file dati KEYCARDS.TXT -  (premi Return):")) << t.screen();
+  t.keys({"Enter"});
+  EXPECT_EQ(t.waitExit(), 1) << t.screen();
+}
+
+// An author's source storia.txt beside the card text STORIA.TXT made from
+// it: 'storia' names the card text for every program, by its capitals.
+TEST(InstalledPrograms, FindTheCardTextBesideItsSourceOfTheSameName) {
+  E2E_REQUIRE_TMUX();
+  TempDir dir;
+  dir.write("storia.txt", "@ 1\nLa citt\xC3\xA0\n@\n");
+  dir.write("STORIA.TXT", "@ 1\r\nLa citt\x85\r\n@\r\n");
+  const std::string shell = "cd " + quoted(dir.path()) + " && " + quoted(kPrefix + "/bin/");
+  std::string out;
+  EXPECT_EQ(e2e::runCommand({"sh", "-c", shell + "indexer storia </dev/null"}, &out), 0) << out;
+  EXPECT_NE(out.find("1 schede indicizzate"), std::string::npos) << out;
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"STORIA.TXT", "storia.IND", "storia.txt"}));
+  EXPECT_EQ(e2e::runCommand({"sh", "-c", shell + "cardcheck storia"}, &out), 0) << out;
+  e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/navo") + " storia", dir.path());
+  ASSERT_TRUE(t.waitFor("La citt\xC3\xA0")) << t.screen();
+  t.keys({"M-F10"});
+  EXPECT_EQ(t.waitExit(), 0) << t.screen();
+}
+
 TEST(InstalledLauncher, AConsoleModuleRunsWithoutATerminal) {
   // The indexer as a module, its prompt answered from a pipe: the launcher
   // has no other way to have found INDEXER.RUX than its module folder.
@@ -238,6 +277,7 @@ TEST(InstalledManual, EveryPageRendersWithoutWarningsAndHasItsSections) {
       {"launcher", true, {"KEYS", "FILES"}},
       {"cardcheck", false, {"FILES"}},
       {"card2html", false, {"FILES"}},
+      {"cardbuild", false, {"FILES"}},
   };
   for (const Page& page : pages) {
     SCOPED_TRACE(page.program);
@@ -296,26 +336,25 @@ TEST(InstalledManual, TheAuthorsRecipeMakesAWorkingHypertext) {
           {"sh", "-c", "MANWIDTH=80 man -l " + quoted(kPrefix + "/share/man/man1/navo.1")}, &page),
       0);
   std::vector<std::string> cards = displayAfter(page, "A small hypertext of two cards:");
-  std::vector<std::string> commands = displayAfter(page, "makes iconv(1) stop with an error:");
+  std::vector<std::string> commands = displayAfter(page, "before any file is written:");
   std::vector<std::string> back = displayAfter(page, "and back, to edit a card text");
   ASSERT_GE(cards.size(), 4u) << page;
-  ASSERT_EQ(commands.size(), 3u) << page;  // convert, index, view
+  ASSERT_EQ(commands.size(), 2u) << page;  // convert, index and check; view
   ASSERT_EQ(back.size(), 1u) << page;
   std::string source;
   for (const std::string& l : cards) source += l + "\n";
 
   TempDir dir;
-  dir.write("guida.txt", source);
+  dir.write("guida-utf8.txt", source);
   const std::string shell =
       "cd " + quoted(dir.path()) + " && PATH=" + quoted(kPrefix + "/bin") + ":$PATH && ";
   std::string out;
-  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + commands[0] + " && " + commands[1]}, &out), 0)
-      << commands[0] << "\n"
-      << out;
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + commands[0]}, &out), 0) << commands[0] << "\n"
+                                                                         << out;
   EXPECT_EQ(dir.read("GUIDA.TXT").substr(0, 5), "@ 1\r\n");
   EXPECT_EQ(e2e::runCommand({"sh", "-c", shell + "cardcheck GUIDA"}, &out), 0) << out;
 
-  e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/") + commands[2], dir.path());
+  e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/") + commands[1], dir.path());
   ASSERT_TRUE(t.waitFor("Benvenuti in citt\xc3\xa0")) << t.screen();
   t.keys({"F2"});
   ASSERT_TRUE(t.waitFor("Seconda scheda")) << t.screen();
@@ -323,9 +362,9 @@ TEST(InstalledManual, TheAuthorsRecipeMakesAWorkingHypertext) {
   EXPECT_EQ(t.waitExit(), 0);
 
   // And back to the editor's form, unchanged.
-  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + "rm guida.txt && " + back[0]}, &out), 0)
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", shell + "rm guida-utf8.txt && " + back[0]}, &out), 0)
       << back[0];
-  EXPECT_EQ(dir.read("guida.txt"), source);
+  EXPECT_EQ(dir.read("guida-utf8.txt"), source);
 }
 
 }  // namespace

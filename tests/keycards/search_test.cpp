@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "tests/support/golden.h"
 #include "tests/viewer/fixture.h"
+#include "viewer/navo.h"
 
 namespace {
 
@@ -126,6 +127,89 @@ TEST_F(Keycards, MissingTextFile) {
   EXPECT_EQ(rig.files->opened, std::vector<std::string>{"KEYCARDS.TXT"});
   EXPECT_EQ(statusText(rig.device.lastFrame()),
             " - Non trovo il file dati KEYCARDS.TXT -  (premi Return):");
+}
+
+// The reference of the current folder first, then the one installed with the
+// program; the current folder's names in the message when neither has it.
+TEST(KeycardsReference, TheCurrentFolderFirstThenTheInstalledOne) {
+  const std::string own = "/usr/share/navo-toolkit/";
+  const viewer_test::CardFiles here = viewer_test::buildCardFiles({{1, {"Qui"}}});
+  const viewer_test::CardFiles there = viewer_test::buildCardFiles({{1, {"Installata"}}});
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    bool found;
+    std::string shows;  // the card's title, or the status line
+  };
+  const std::vector<Case> cases = {
+      {"both: the current folder's",
+       {{"KEYCARDS.TXT", here.text},
+        {"KEYCARDS.IND", here.index},
+        {own + "KEYCARDS.TXT", there.text},
+        {own + "KEYCARDS.IND", there.index}},
+       true,
+       "Qui"},
+      {"only the installed one",
+       {{own + "KEYCARDS.TXT", there.text}, {own + "KEYCARDS.IND", there.index}},
+       true,
+       "Installata"},
+      {"an empty text here is none",
+       {{"KEYCARDS.TXT", ""},
+        {own + "KEYCARDS.TXT", there.text},
+        {own + "KEYCARDS.IND", there.index}},
+       true,
+       "Installata"},
+      {"neither", {}, false, " - Non trovo il file dati KEYCARDS.TXT -  (premi Return):"},
+      // A text here makes the reference this folder's, index or not.
+      {"a text here without its index",
+       {{"KEYCARDS.TXT", here.text},
+        {own + "KEYCARDS.TXT", there.text},
+        {own + "KEYCARDS.IND", there.index}},
+       false,
+       " - Non trovo il file indice KEYCARDS.IND -  (premi Return):"},
+      {"the installed text without its index",
+       {{own + "KEYCARDS.TXT", there.text}},
+       false,
+       " - Non trovo il file indice /usr/share/navo-toolkit/KEYCARDS.IND -  (premi Return):"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    for (const auto& [name, bytes] : c.files) rig.files->files[name] = bytes;
+    // No key: the run stops at its first wait, on the card or the message.
+    EXPECT_THROW(keycards::runKeycards(*rig.pc, "", own), pc::ScriptEnded);
+    const pc::TextScreen& s = rig.device.lastFrame();
+    if (c.found) {
+      std::string card;
+      for (int row = 4; row <= 22; ++row) card += s.rowText(row) + "\n";
+      EXPECT_NE(card.find(c.shows), std::string::npos) << card;
+    } else {
+      EXPECT_EQ(statusText(s), c.shows.substr(0, 76));
+    }
+  }
+}
+
+// Both title lines leave a blank between their last character and the
+// frame at column 79.
+TEST(TitleLines, EndBeforeABlankColumnNextToTheFrame) {
+  const struct {
+    const char* name;
+    viewer::ViewerConfig config;
+    std::string begins;
+  } programs[] = {
+      {"navo", viewer::navoConfig(), " NAVO - interprete di ipertesti -"},
+      {"keycards", keycards::keycardsConfig(), "KEY-CARDS: sintassi GW-BASIC in ipertesto -"},
+  };
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.name);
+    Rig rig;
+    viewer::Viewer v(*rig.pc, p.config);
+    EXPECT_THROW(v.start(""), pc::ScriptEnded);  // at the message of the missing files
+    const std::string row = rig.device.lastFrame().rowText(2);
+    EXPECT_EQ(row.substr(2, p.begins.size()), p.begins);
+    EXPECT_EQ(row[77], ' ') << row;  // column 78
+    EXPECT_EQ(row[78], '\xBA');      // the frame
+  }
 }
 
 TEST_F(Keycards, FoundCardIsShownAndRecorded) {

@@ -17,13 +17,20 @@ namespace {
 using testing_support::InDir;
 using testing_support::TempDir;
 
-TEST(HostPath, ExactNameFirstThenTheOneCaseInsensitiveMatch) {
+TEST(HostPath, ExactNameThenCapitalsThenTheOneCaseInsensitiveMatch) {
   TempDir d;
   d.write("prova.txt", "x");
   d.write("Sub/Carte.TXT", "x");
   d.write("both/a.txt", "x");
   d.write("both/A.TXT", "x");
   d.write("both/a.TXT", "x");
+  d.write("both/b.txt", "x");
+  d.write("both/B.txt", "x");
+  // An author's UTF-8 source beside the card text made from it.
+  d.write("storia.txt", "x");
+  d.write("STORIA.TXT", "x");
+  d.write("citt\xC3\xA0/perch\xC3\xA9.txt", "x");
+  d.write("citt\xC3\xA0/PERCH\xC3\x89.TXT", "x");
   InDir in(d.path());
   struct Case {
     const char* dos;
@@ -34,8 +41,13 @@ TEST(HostPath, ExactNameFirstThenTheOneCaseInsensitiveMatch) {
       {"SUB\\CARTE.TXT", "Sub/Carte.TXT"},
       {"sub/carte.txt", "Sub/Carte.TXT"},
       {"both\\a.TXT", "both/a.TXT"},  // exact wins over the others
-      {"both\\A.txt", "both/A.txt"},  // three candidates: not unique, kept as given
-      {"NUOVO.IND", "NUOVO.IND"},     // a new file gets the name as given
+      {"both\\A.txt", "both/A.TXT"},  // then the name in capitals
+      {"both\\b.TXT", "both/b.TXT"},  // two candidates, none in capitals: kept as given
+      {"storia.TXT", "STORIA.TXT"},
+      {"storia.txt", "storia.txt"},
+      {"Storia.txt", "STORIA.TXT"},
+      {"citt\x85\\perch\x82.TXT", "citt\xC3\xA0/PERCH\xC3\x89.TXT"},  // é's capital is É
+      {"NUOVO.IND", "NUOVO.IND"},  // a new file gets the name as given
       {"SUB\\NUOVO.IND", "Sub/NUOVO.IND"},
       {"C:\\x", "/x"},
       {"..\\x", "../x"},
@@ -58,6 +70,8 @@ TEST(FolderEntry, TheSameRuleInAnyFolder) {
   d.write("mods/perch\xC3\xA9.rux", "x");
   d.write("mods/a.rux", "x");
   d.write("mods/A.RUX", "x");
+  d.write("mods/b.rux", "x");
+  d.write("mods/B.rux", "x");
   const std::string mods = d.path() + "/mods";
   struct Case {
     const char* name;  // UTF-8
@@ -67,7 +81,8 @@ TEST(FolderEntry, TheSameRuleInAnyFolder) {
       {"SAMPLE.RUX", "Sample.RUX"},
       {"PERCH\xC3\x89.RUX", "perch\xC3\xA9.rux"},  // É folds to é, as in any path
       {"a.rux", "a.rux"},                          // the exact name before the others
-      {"A.rux", ""},                               // two matches: none
+      {"A.rux", "A.RUX"},                          // then the name in capitals
+      {"b.RUX", ""},                               // two matches, none in capitals: none
       {"NONE.RUX", ""},
   };
   for (const auto& c : cases) {

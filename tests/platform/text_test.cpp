@@ -265,4 +265,20 @@ TEST(Options, ColoursAreThePcsUnlessTheTerminalsAreAskedFor) {
   }
 }
 
+TEST(Options, TheInstalledShareFolderIsBesideBin) {
+  struct Case {
+    const char* exe;
+    const char* share;
+  } cases[] = {
+      {"/usr/bin/keycards", "/usr/share/navo-toolkit/"},
+      {"/home/a/.local/bin/keycards", "/home/a/.local/share/navo-toolkit/"},
+      {"/bin/keycards", "/share/navo-toolkit/"},
+      {"/home/a/build/bin2/keycards", ""},
+      {"/home/a/build/tools/keycards", ""},
+      {"/keycards", ""},
+      {"keycards", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pc::installedShareFolder(c.exe), c.share) << c.exe;
+}
+
 }  // namespace
