@@ -53,8 +53,26 @@ class Monitor {
     std::vector<uint32_t> weight;
   };
   static void spread(Spread& s, int n, int m);
+  // Picture row j spread across the glass: per window pixel the weighted
+  // sums of red, green and blue, and the pixel itself for a window row
+  // that lies inside that picture row. A few kept, as window rows come in
+  // order and each needs only the picture rows it covers.
+  struct Sum {
+    uint32_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Sum&, const Sum&) = default;
+  };
+  struct Row {
+    int picture = -1;
+    std::vector<Sum> sums;
+    std::vector<uint32_t> pixels;
+  };
+  const Row& across(const Raster& picture, const Palette& palette, int j);
 
   Spread across_, down_;
+  std::vector<Row> rows_;
+  std::vector<const Row*> taps_;
+  Sum wholeSum_[16];  // a window pixel inside one picture pixel of colour c, across
+  uint32_t whole_[16];
 };
 
 // The window as the monitor shows it, row by row: for tests and pictures.

@@ -423,6 +423,7 @@ class WindowDevice : public PluginDevice {
     if (!window_ || hidden_) return;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
+    shownUs_ = monotonicUs();  // frames are paced from start to start
     const bool direct = s->format->format == SDL_PIXELFORMAT_RGB888 ||
                         s->format->format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
@@ -436,7 +437,6 @@ class WindowDevice : public PluginDevice {
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     SDL_UpdateWindowSurface(window_);
-    shownUs_ = monotonicUs();
     xlibBusy_ = true;  // its replies may have brought events along
   }
 
