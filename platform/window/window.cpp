@@ -44,6 +44,8 @@ constexpr uint64_t kFrameUs = 1000000 / 60;
 // The monitor at 1x, and the smallest window asked of a window manager.
 constexpr int kGlassWidth = 640, kGlassHeight = 480;
 constexpr int kMinWidth = 320, kMinHeight = 240;
+// F12 in the keyboard buffer: the window's own key, never given to the program.
+constexpr Key kScreenshot = Key::extended(scan::kF12);
 
 // Window title and screenshot names.
 std::string programName() {
@@ -457,6 +459,7 @@ class WindowDevice : public PluginDevice {
       redraw_ = false;
       render();
     }
+    screenshotsDue();
     speaker_.settle();
   }
 
@@ -516,7 +519,7 @@ class WindowDevice : public PluginDevice {
       case SDL_KEYDOWN: {
         textTaken_ = false;
         if (e.key.keysym.sym == SDLK_F12) {
-          screenshot();
+          keys_.push_back(kScreenshot);  // in its turn: after what the keys before it do
           break;
         }
         Key k = pcKeyFor(e.key.keysym);
@@ -549,6 +552,16 @@ class WindowDevice : public PluginDevice {
     Key k = keys_.front();
     keys_.pop_front();
     return k;
+  }
+
+  // F12 pressed after other keys pictures the screen once the program has
+  // taken those keys and shown what they do (it shows the screen before it
+  // asks for the next key), not the screen as it was when they came.
+  void screenshotsDue() {
+    while (!keys_.empty() && keys_.front() == kScreenshot) {
+      keys_.pop_front();
+      screenshot();
+    }
   }
 
   // F12: the screen at the mode's own pixels (the picture, not the monitor),

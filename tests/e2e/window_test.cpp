@@ -404,6 +404,22 @@ TEST_F(WindowTest, KeysArriveAsPcCodes) {
   }
 }
 
+// F12 typed right behind other keys pictures what those keys did: it waits
+// its turn in the keyboard buffer, while the window shows one frame a
+// display refresh.
+TEST_F(WindowTest, F12PicturesWhatTheKeysBeforeItDid) {
+  startProbe();
+  const std::string typed = "acdefhij";  // none of the probe's commands (b, g, t)
+  std::string names;
+  for (char c : typed) names += std::string(1, c) + " ";
+  onDisplay("xdotool key --delay 0 " + names + "F12");
+  pc::RgbImage img;
+  ASSERT_TRUE(waitForPng(dir_.path() + "/window_probe-001.png", &img));
+  const std::vector<std::string> text = readText(img);
+  for (size_t i = 0; i < typed.size(); ++i)
+    EXPECT_EQ(text[4 + i], std::string("'") + typed[i] + "'");
+}
+
 TEST_F(WindowTest, BeepIsAQuarterSecondOf800Hz) {
   startProbe();
   keys("b");
