@@ -1,9 +1,11 @@
 #!/bin/sh
-# CPU used by a program that waits for a key in the window device.
+# What a program that waits for a key in the window device costs.
 #   bench/window_idle.sh [BUILD_DIR] [SECONDS]
 # Starts a private Xvfb and the test program window_probe (built with the
 # tests), lets it wait for SECONDS (10), then one beep and as long again,
-# and prints the CPU time it used from /proc/PID/stat (utime + stime).
+# and prints the CPU time it used from /proc/PID/stat (utime + stime), the
+# wake-ups of its main thread (voluntary context switches, each one a
+# return from a wait) and its peak memory (VmHWM).
 set -eu
 build=${1:-build}
 secs=${2:-10}
@@ -27,14 +29,19 @@ export DISPLAY=:$(cat "$work/display")
 probe_pid=$!
 win=$(timeout 10 xdotool search --sync --onlyvisible --name '^window_probe$' | head -n 1)
 xdotool windowfocus --sync "$win"
+sleep 1
 
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$probe_pid/stat"; }
-start=$(cpu)
+wakes() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$probe_pid/task/$probe_pid/status"; }
+c0=$(cpu) w0=$(wakes)
 sleep "$secs"
-idle=$(cpu)
+c1=$(cpu) w1=$(wakes)
 xdotool key b
 sleep "$secs"
-after=$(cpu)
-echo "window_probe waiting ${secs} s: $(( (idle - start) * 1000 / ticks )) ms CPU"
-echo "then one beep and ${secs} s more: $(( (after - idle) * 1000 / ticks )) ms CPU"
+c2=$(cpu) w2=$(wakes)
+echo "window_probe waiting ${secs} s: $(( (c1 - c0) * 1000 / ticks )) ms CPU," \
+  "$((w1 - w0)) wake-ups of the main thread"
+echo "then one beep and ${secs} s more: $(( (c2 - c1) * 1000 / ticks )) ms CPU," \
+  "$((w2 - w1)) wake-ups of the main thread"
+echo "peak memory: $(awk '/^VmHWM/ {print $2}' "/proc/$probe_pid/status") KiB"

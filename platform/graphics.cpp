@@ -143,13 +143,14 @@ CellLayout layoutFor(const ModeInfo& mode) {
     l.cellHeight = 8;
     l.font = &kFont8;
   } else if (mode.height <= 350) {
-    l.cellHeight = 14;
+    l.cellHeight = std::min(14, mode.height / TextScreen::kRows);
     l.font = &kFont14;
   } else {
     l.cellHeight = mode.height / TextScreen::kRows;
     l.font = &kFont16;
   }
-  l.fontTop = (l.cellHeight - l.font->height) / 2;
+  l.fontTop = l.cellHeight >= l.font->height ? (l.cellHeight - l.font->height) / 2
+                                             : l.cellHeight - l.font->height;
   return l;
 }
 
@@ -157,12 +158,33 @@ CellLayout textModeLayout() {
   return CellLayout{80, 8, 16, &kFont16, 0};
 }
 
+namespace {
+
+// Where the glyph's first row stands in its cell. A cell shorter than the
+// font cuts rows the glyph leaves empty: its top ones, or else (capitals
+// with an accent reach the top) its bottom ones; a glyph that fills both,
+// as the inverse bullets do, loses its top ones.
+int glyphTop(const CellLayout& l, uint8_t ch) {
+  if (l.fontTop >= 0) return l.fontTop;
+  const int cut = -l.fontTop;
+  const Font& f = *l.font;
+  auto empty = [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      if (f.row(ch, y) != 0) return false;
+    return true;
+  };
+  return empty(0, cut) || !empty(f.height - cut, f.height) ? -cut : 0;
+}
+
+}  // namespace
+
 void paintCell(Raster& raster, const CellLayout& l, int row, int col, uint8_t ch, int fg, int bg) {
   const int x0 = (col - 1) * l.cellWidth, y0 = (row - 1) * l.cellHeight;
   const Font& f = *l.font;
   const bool box = isBoxGlyph(ch);
+  const int top = glyphTop(l, ch);
   for (int y = 0; y < l.cellHeight; ++y) {
-    int fy = y - l.fontTop;
+    int fy = y - top;
     uint8_t bits = 0;
     if (fy >= 0 && fy < f.height)
       bits = f.row(ch, fy);

@@ -91,12 +91,13 @@ struct CellLayout {
   int cellWidth = 8;    // pixels
   int cellHeight = 16;  // pixels
   const Font* font = nullptr;
-  int fontTop = 0;  // rows of padding above the glyph in its cell
+  int fontTop = 0;  // rows of padding above the glyph in its cell; < 0: rows cut
 };
 // The grid of a graphics mode: cells of 8 pixels (9 on a 720-pixel screen)
-// by 8 (200 lines), 14 (348 and 350 lines; the last two rows of a Hercules
-// screen's row 25 fall off its bottom) or 19 (480 lines, the 8 x 16 font
-// centred). The grid is always 25 rows.
+// by 8 (200 lines), 14 (350 lines), 13 (the 348 lines of a Hercules screen,
+// so that row 25 is whole too: the 8 x 14 font less a row the glyph leaves
+// empty) or 19 (480 lines, the 8 x 16 font centred). The grid is always 25
+// rows, from the top.
 CellLayout layoutFor(const ModeInfo& mode);
 // Text mode 0 in a window: 80 x 25 cells of 8 x 16, a 640 x 400 screen.
 CellLayout textModeLayout();

@@ -6,8 +6,9 @@
 //   drawdemo-vga.png    the DRAW lesson's last frame in mode 9 (VGA)
 //   drawdemo-cga.png    the same in mode 2 (CGA)
 //   grafind.png         Grafind's table of a VGA
-// Screens of 200 lines are shown with their lines doubled, as a monitor
-// stretches them. Exit status 0, or 1 with a message when a picture fails.
+// Each is the window at 1280 x 960, the monitor's 4:3 glass
+// (platform/window/monitor.h) as the window shows it: every mode fills it.
+// Exit status 0, or 1 with a message when a picture fails.
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/pc.h"
 #include "platform/run/program.h"
 #include "platform/testing/scripted.h"
+#include "platform/window/monitor.h"
 #include "platform/window/png.h"
 #include "viewer/navo.h"
 
@@ -40,16 +42,9 @@ void play(pc::ScriptedDevice& device, const char* adapter, pc::ProgramMain progr
   }
 }
 
-// Nearest-pixel stretch to at least 350 lines, so 200-line modes keep the
-// shape a PC monitor gives them.
-pc::Raster asShown(const pc::Raster& r) {
-  int factor = r.height() < 350 ? 2 : 1;
-  if (factor == 1) return r;
-  pc::Raster out(r.width(), r.height() * factor);
-  for (int y = 0; y < out.height(); ++y)
-    for (int x = 0; x < r.width(); ++x) out.set(x, y, static_cast<uint8_t>(r.get(x, y / factor)));
-  return out;
-}
+// The window the pictures show: twice the monitor at 1x, so that the
+// 640-pixel rows of every mode stay whole pixels across.
+constexpr int kWidth = 1280, kHeight = 960;
 
 bool save(const std::string& path, const pc::Raster& raster, const pc::Palette& palette) {
   std::string why;
@@ -57,7 +52,8 @@ bool save(const std::string& path, const pc::Raster& raster, const pc::Palette& 
     std::fprintf(stderr, "pictures: %s: the program showed nothing\n", path.c_str());
     return false;
   }
-  if (!pc::writePng(path, asShown(raster), palette, &why)) {
+  const std::vector<uint32_t> window = pc::monitorPixels(raster, palette, kWidth, kHeight);
+  if (!pc::writePng(path, kWidth, kHeight, window.data(), &why)) {
     std::fprintf(stderr, "pictures: %s: %s\n", path.c_str(), why.c_str());
     return false;
   }

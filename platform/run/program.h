@@ -59,8 +59,8 @@ bool knownAdapter(std::string_view name);
 // a window: linking platform_windowed hands them over here; until then
 // there are none (nullptr) and the device choice has no window.
 struct WindowDevices {
-  std::unique_ptr<Device> (*openWindow)(std::string* why);
-  std::unique_ptr<Device> (*withGraphicsWindow)(std::unique_ptr<Device> text);
+  std::unique_ptr<Device> (*openWindow)(bool fullScreen, std::string* why);
+  std::unique_ptr<Device> (*withGraphicsWindow)(std::unique_ptr<Device> text, bool fullScreen);
 };
 void setWindowDevices(const WindowDevices* devices);
 const WindowDevices* windowDevices();

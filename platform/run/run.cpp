@@ -36,7 +36,7 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
       if (why) *why = "this program has no window device; use --terminal";
       return nullptr;
     }
-    return window->openWindow(why);
+    return window->openWindow(fullScreen, why);
   }
   // --- The terminal and the console.
   std::unique_ptr<Device> text =
@@ -45,11 +45,11 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
   if (!text) {
     // Started from a desktop, with no terminal: the window, if there is one.
     if (fullScreen && window && options.display == Options::Display::kAuto)
-      if (std::unique_ptr<Device> w = window->openWindow(nullptr)) return w;
+      if (std::unique_ptr<Device> w = window->openWindow(fullScreen, nullptr)) return w;
     return nullptr;
   }
   // Text stays here; a graphics mode opens a window beside it.
-  return window ? window->withGraphicsWindow(std::move(text)) : std::move(text);
+  return window ? window->withGraphicsWindow(std::move(text), fullScreen) : std::move(text);
 }
 
 int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main) {

@@ -1,10 +1,15 @@
 #include "platform/run/windowed.h"
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
+#include "platform/cp437.h"
 #include "platform/run/program.h"
 #include "platform/window/plugin.h"
 
@@ -57,12 +62,45 @@ std::string reason(const char* why) {
   return why[0] ? why : "no display for a window";
 }
 
+// The bell of the terminal the program was started from, for a window
+// without sound: opened at the first beep that needs it.
+class TerminalBell {
+ public:
+  ~TerminalBell() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void ring() {
+    if (fd_ == -1) fd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+      fd_ = -2;  // none: the beep is silent
+      return;
+    }
+    // A program in its shell's background is not stopped for a bell (TOSTOP).
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    while (::write(fd_, "\a", 1) < 0 && errno == EINTR) {
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+  }
+
+ private:
+  int fd_ = -1;  // -1: not opened yet, -2: there is no terminal
+};
+
 // The plug-in's whole-screen window, ending the program when it is closed.
 class WindowDevice : public Device {
  public:
-  explicit WindowDevice(PluginDevice* window) : window_(window) {}
+  WindowDevice(PluginDevice* window, bool fullScreen) : window_(window), console_(!fullScreen) {}
 
-  void present(const TextScreen& screen) override { window_->present(screen); }
+  void present(const TextScreen& screen) override {
+    if (!console_) return window_->present(screen);
+    // A console tool's cursor stands where its text goes on, as in a terminal.
+    TextScreen shown = screen;
+    shown.setCursorVisible(true);
+    window_->present(shown);
+  }
   Key nextKey(int timeout_ms) override {
     const Key k = window_->nextKey(timeout_ms);
     endIfClosed(*window_);
@@ -72,7 +110,9 @@ class WindowDevice : public Device {
     window_->sleepMs(ms);
     endIfClosed(*window_);
   }
-  void beep() override { window_->beep(); }
+  void beep() override {
+    if (!window_->soundBeep()) bell_.ring();
+  }
   uint64_t nowMs() override { return window_->nowMs(); }
   void restore() override { window_->restore(); }
   bool openGraphics(const ModeInfo& mode) override { return window_->openGraphics(mode); }
@@ -81,14 +121,28 @@ class WindowDevice : public Device {
 
  private:
   std::unique_ptr<PluginDevice> window_;
+  bool console_;
+  TerminalBell bell_;
 };
+
+// The one line a full-screen terminal shows while the picture is in the
+// window: "La figura è nella finestra «drawdemo»." in the middle.
+TextScreen whereThePictureIs() {
+  const std::string text =
+      "La figura \x8A nella finestra \xAE" + utf8ToCp437(program_invocation_short_name) + "\xAF.";
+  TextScreen s;
+  s.setCursor(12, std::max(1, (TextScreen::kMaxColumns - static_cast<int>(text.size())) / 2 + 1));
+  s.write(text);
+  return s;
+}
 
 // Text on the terminal, graphics in a window opened only while a graphics
 // mode is on. Between graphics modes nothing of the window is touched: a
 // key or a frame of the text screen goes straight to the terminal.
 class BesideDevice : public Device {
  public:
-  explicit BesideDevice(std::unique_ptr<Device> text) : text_(std::move(text)) {}
+  BesideDevice(std::unique_ptr<Device> text, bool fullScreen)
+      : text_(std::move(text)), fullScreen_(fullScreen) {}
   ~BesideDevice() override { restore(); }
 
   void present(const TextScreen& screen) override { text_->present(screen); }
@@ -108,7 +162,9 @@ class BesideDevice : public Device {
     window_->sleepMs(ms);
     endIfClosed(*window_);
   }
-  void beep() override { graphics_ ? window_->beep() : text_->beep(); }
+  void beep() override {
+    if (!graphics_ || !window_->soundBeep()) text_->beep();
+  }
 
   bool openGraphics(const ModeInfo& mode) override {
     if (!window_ && !noDisplay_) {
@@ -123,10 +179,15 @@ class BesideDevice : public Device {
   }
   void closeGraphics() override {
     if (window_) window_->closeGraphics();
-    graphics_ = false;
+    graphics_ = told_ = false;
   }
+  // The first frame maps the window; a full-screen terminal, which would
+  // stay blank meanwhile, then says where the picture is.
   void presentGraphics(const GraphicsScreen& screen) override {
-    if (graphics_) window_->presentGraphics(screen);
+    if (!graphics_) return;
+    window_->presentGraphics(screen);
+    if (fullScreen_ && !told_) text_->present(whereThePictureIs());
+    told_ = true;
   }
 
   void restore() override {
@@ -138,12 +199,14 @@ class BesideDevice : public Device {
  private:
   std::unique_ptr<Device> text_;
   std::unique_ptr<PluginDevice> window_;  // the plug-in's, once a graphics mode was asked for
+  bool fullScreen_;
   bool graphics_ = false, noDisplay_ = false;
+  bool told_ = false;  // the terminal says where the picture is
 };
 
 }  // namespace
 
-std::unique_ptr<Device> openWindow(std::string* why) {
+std::unique_ptr<Device> openWindow(bool fullScreen, std::string* why) {
   const WindowPlugin* p = plugin(why);
   if (!p) return nullptr;
   char reasonText[256] = "";
@@ -152,11 +215,11 @@ std::unique_ptr<Device> openWindow(std::string* why) {
     if (why) *why = reason(reasonText);
     return nullptr;
   }
-  return std::make_unique<WindowDevice>(window);
+  return std::make_unique<WindowDevice>(window, fullScreen);
 }
 
-std::unique_ptr<Device> withGraphicsWindow(std::unique_ptr<Device> text) {
-  return std::make_unique<BesideDevice>(std::move(text));
+std::unique_ptr<Device> withGraphicsWindow(std::unique_ptr<Device> text, bool fullScreen) {
+  return std::make_unique<BesideDevice>(std::move(text), fullScreen);
 }
 
 // Linking platform_windowed is what offers the window to a program: it is

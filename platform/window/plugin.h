@@ -20,7 +20,7 @@
 
 namespace pc {
 
-inline constexpr uint32_t kWindowPluginAbi = 2;
+inline constexpr uint32_t kWindowPluginAbi = 3;
 inline constexpr const char* kWindowPluginFile = "navo-window.so";
 inline constexpr const char* kWindowPluginEntry = "navo_window_plugin";
 
@@ -30,18 +30,24 @@ inline constexpr const char* kWindowPluginEntry = "navo_window_plugin";
 class PluginDevice : public Device {
  public:
   virtual bool closedByUser() const = 0;
+  // Starts the beep on the sound output and returns true; false, having
+  // done nothing, when there is no sound output: the host then rings the
+  // terminal's bell where there is one. beep() is soundBeep() alone.
+  virtual bool soundBeep() = 0;
 };
 
 struct WindowPlugin {
   uint32_t abi;  // kWindowPluginAbi
-  // The whole PC screen in a window, text and graphics, open at once.
-  // nullptr, with a one-line reason in why[0..size), when there is no display.
+  // The whole PC screen in a window, text and graphics; the window is
+  // mapped at the first frame shown. nullptr, with a one-line reason in
+  // why[0..size), when there is no display.
   PluginDevice* (*openWindow)(char* why, size_t size);
-  // A window for graphics modes only: openGraphics opens it and
-  // closeGraphics closes it again. While it is open its waits also take the
-  // keys of `beside` (the terminal holding the text screen), which must
-  // outlive it, and a beep that finds no sound card goes there. nullptr,
-  // with a reason, when there is no display.
+  // A window for graphics modes only: openGraphics makes it ready, the
+  // first frame of the mode maps it (so a probe of the modes that shows
+  // nothing maps nothing), and closeGraphics closes it again. While it is
+  // open its waits also take the keys of `beside` (the terminal holding the
+  // text screen), which must outlive it. nullptr, with a reason, when there
+  // is no display.
   PluginDevice* (*openGraphicsWindow)(Device* beside, char* why, size_t size);
 };
 

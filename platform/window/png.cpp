@@ -23,11 +23,11 @@ void removeHalfFile(const std::string& path) {
   if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
 }
 
-}  // namespace
-
-bool writePng(const std::string& path, const Raster& raster, const Palette& palette,
-              std::string* why) {
-  if (raster.width() <= 0 || raster.height() <= 0) {
+// Writes width x height pixels as 8-bit RGB; fillRow(y, row) puts row y's
+// bytes into `row` (3 a pixel).
+template <typename FillRow>
+bool writeRgb(const std::string& path, int width, int height, FillRow fillRow, std::string* why) {
+  if (width <= 0 || height <= 0) {
     if (why) *why = "empty screen";
     return false;
   }
@@ -43,7 +43,7 @@ bool writePng(const std::string& path, const Raster& raster, const Palette& pale
     if (why) *why = "out of memory";
     return false;
   }
-  std::vector<png_byte> row(size_t(raster.width()) * 3);  // before setjmp, as above
+  std::vector<png_byte> row(size_t(width) * 3);  // before setjmp, as above
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     f.reset();
@@ -52,14 +52,11 @@ bool writePng(const std::string& path, const Raster& raster, const Palette& pale
     return false;
   }
   png_init_io(png, f.get());
-  png_set_IHDR(png, info, raster.width(), raster.height(), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < raster.height(); ++y) {
-    for (int x = 0; x < raster.width(); ++x) {
-      const Rgb c = palette[raster.get(x, y) & 15];
-      row[3 * x] = c.r, row[3 * x + 1] = c.g, row[3 * x + 2] = c.b;
-    }
+  for (int y = 0; y < height; ++y) {
+    fillRow(y, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -70,6 +67,35 @@ bool writePng(const std::string& path, const Raster& raster, const Palette& pale
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const Raster& raster, const Palette& palette,
+              std::string* why) {
+  return writeRgb(
+      path, raster.width(), raster.height(),
+      [&](int y, png_byte* row) {
+        for (int x = 0; x < raster.width(); ++x) {
+          const Rgb c = palette[raster.get(x, y) & 15];
+          row[3 * x] = c.r, row[3 * x + 1] = c.g, row[3 * x + 2] = c.b;
+        }
+      },
+      why);
+}
+
+bool writePng(const std::string& path, int width, int height, const uint32_t* pixels,
+              std::string* why) {
+  return writeRgb(
+      path, width, height,
+      [&](int y, png_byte* row) {
+        const uint32_t* px = pixels + size_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+          row[3 * x] = png_byte(px[x] >> 16), row[3 * x + 1] = png_byte(px[x] >> 8);
+          row[3 * x + 2] = png_byte(px[x]);
+        }
+      },
+      why);
 }
 
 bool readPng(const std::string& path, RgbImage* image, std::string* why) {

@@ -1,6 +1,7 @@
 // PNG files of a screen at its own resolution: one pixel a pixel, the colour
 // numbers turned into RGB by the screen's palette. Written by the window's
-// F12 and by tests; read back by tests.
+// F12 and by tests; read back by tests. Also of a window's pixels, for the
+// README's pictures and the monitor's golden pictures.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,10 @@ namespace pc {
 // Writes `raster` as an 8-bit RGB PNG. False, with a one-line reason in
 // *why, when the file cannot be written.
 bool writePng(const std::string& path, const Raster& raster, const Palette& palette,
+              std::string* why);
+// Writes width x height pixels 0x..RRGGBB, row by row (a window as the
+// monitor shows it, monitor.h).
+bool writePng(const std::string& path, int width, int height, const uint32_t* pixels,
               std::string* why);
 
 // A PNG read back as RGB pixels, row by row from the top.

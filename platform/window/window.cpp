@@ -1,11 +1,12 @@
 // The window device (SDL2), built as the window plug-in (plugin.h): a PC
 // monitor of its own. Text mode 0 is 80 x 25 cells of the 8 x 16 font in the
-// 16 PC colours; each graphics mode is shown at its own resolution, scaled
-// up by a whole factor with the PC's aspect (a 640 x 200 mode with doubled
-// rows), in a resizable window. Keys arrive as PC codes, the beep is an
-// 800 Hz square wave of a quarter second that never delays the program, F12
-// writes a PNG of the screen at its own resolution into the current folder,
-// and waiting for a key blocks in SDL (no CPU is used).
+// 16 PC colours; every screen, text or graphics, fills the monitor's 4:3
+// glass at any window size (monitor.h), drawn by the program itself into
+// the window's pixels: no GPU renderer, no driver threads. Keys arrive as
+// PC codes, the beep is an 800 Hz square wave of a quarter second that never
+// delays the program, F12 writes a PNG of the screen at the mode's own
+// pixels into the current folder, and waiting for a key blocks in one
+// poll() (no CPU is used, nothing wakes).
 //
 // Closing the window ends the program: the wait it is in returns, and
 // closedByUser() tells the host, which ends the program as after its own
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -28,6 +28,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/window/monitor.h"
 #include "platform/window/plugin.h"
 #include "platform/window/png.h"
 
@@ -37,6 +38,14 @@ namespace {
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 250;
 constexpr int kSampleRate = 44100;
+// A display's refresh: frames that come faster (a DRAW animation without
+// pauses) are shown one a refresh, each seen, none lost.
+constexpr uint64_t kFrameUs = 1000000 / 60;
+// The monitor at 1x, and the smallest window asked of a window manager.
+constexpr int kGlassWidth = 640, kGlassHeight = 480;
+constexpr int kMinWidth = 320, kMinHeight = 240;
+// F12 in the keyboard buffer: the window's own key, never given to the program.
+constexpr Key kScreenshot = Key::extended(scan::kF12);
 
 // Window title and screenshot names.
 std::string programName() {
@@ -131,22 +140,6 @@ Key pcKeyFor(const SDL_Keysym& k) {
     return Key::extended(altScanFor(static_cast<char>(sym)));
   return Key{};
 }
-
-// How a screen of w x h pixels is stretched to look as on a PC monitor: a
-// 320-pixel row doubled across, and each row repeated the whole number of
-// times that brings the picture nearest to the monitor's 4:3 (twice for the
-// 200-line modes and the 348 lines of a Hercules card, once for 350, 400
-// and 480 lines).
-void aspectFactors(int w, int h, int* sx, int* sy) {
-  *sx = w <= 320 ? 2 : 1;
-  *sy = 1;
-  double best = 1e9;
-  for (int k = 1; k <= 3; ++k) {
-    const double off = std::fabs(std::log(double(w * *sx) / (double(h) * k) / (4.0 / 3.0)));
-    if (off < best) best = off, *sy = k;
-  }
-}
-
 // Standard error sent to /dev/null for as long as it lives.
 class QuietStderr {
  public:
@@ -250,7 +243,6 @@ bool initVideo(std::string* why) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the terminal owns the signals
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Display libraries that find no display say so on standard error, which
   // may be the terminal or the console log of the program.
   QuietStderr quiet;
@@ -264,14 +256,25 @@ bool initVideo(std::string* why) {
     if (why) *why = "no display for a window (no X11 or Wayland)";
     return false;
   }
+  // On X11 the window's pixels are a shared image the X server copies: no
+  // GPU renderer behind them (without a GPU, a software OpenGL of many
+  // threads and a hundred megabytes for a 640 x 350 picture). Wayland has
+  // no such image; SDL then puts a renderer behind the pixels.
+  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
+}
+
+uint64_t monotonicUs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 class WindowDevice : public PluginDevice {
  public:
-  // beside == nullptr: the window shows the text screen too and is open
-  // from the start; otherwise the text screen is beside's (the terminal),
-  // and the window opens only for graphics modes.
+  // beside == nullptr: the window shows the text screen too; otherwise the
+  // text screen is beside's (the terminal), and the window is there only
+  // for graphics modes. Either way it is mapped at its first frame.
   explicit WindowDevice(Device* beside) : beside_(beside) {}
   ~WindowDevice() override { restore(); }
 
@@ -279,8 +282,7 @@ class WindowDevice : public PluginDevice {
     if (!initVideo(why)) return false;
     videoUp_ = true;
     if (beside_) return true;
-    frame_ = Raster(640, 400);
-    palette_ = textPalette();
+    blankText();
     return openWindow(why);
   }
 
@@ -290,21 +292,21 @@ class WindowDevice : public PluginDevice {
     if (beside_) return;  // the text screen is shown beside
     frame_ = renderTextScreen(screen);
     palette_ = textPalette();
-    draw();
+    show();
   }
 
   void presentGraphics(const GraphicsScreen& screen) override {
     frame_ = screen.raster();
     palette_ = screen.palette();
-    draw();
+    show();
   }
 
+  // Nothing is drawn yet: a mode selected only to be measured (Grafind's
+  // probe) maps no window and takes no keyboard focus.
   bool openGraphics(const ModeInfo& mode) override {
+    if (!window_ && !openWindow(nullptr)) return false;
     frame_ = Raster(mode.width, mode.height);
     palette_ = modePalette(mode);
-    if (!window_ && !openWindow(nullptr)) return false;
-    fitWindow();
-    draw();
     return true;
   }
 
@@ -313,15 +315,13 @@ class WindowDevice : public PluginDevice {
       closeWindow();
       return;
     }
-    frame_ = Raster(640, 400);
-    palette_ = textPalette();
-    fitWindow();
+    blankText();
   }
 
   Key nextKey(int timeout_ms) override {
     const uint64_t start = nowMs();
     for (;;) {
-      pump(0);
+      takeEvents();
       if (closed_) return Key{};
       if (!keys_.empty()) return takeKey();
       if (beside_) {
@@ -334,35 +334,22 @@ class WindowDevice : public PluginDevice {
         if (spent >= static_cast<uint64_t>(timeout_ms)) return Key{};
         left = timeout_ms - static_cast<int>(spent);
       }
-      // Alone, the window waits in SDL as long as it is asked to. Beside a
-      // terminal it blocks on both: the display connection and the
-      // terminal's descriptors in one poll(). Where either cannot be waited
-      // on so, it looks at the terminal's keys once a tick.
-      if (beside_) {
-        if (waitBoth(left)) continue;
-        left = left < 0 ? kTickMs : std::min(left, kTickMs);
-      }
-      pump(left);
-      if (closed_) return Key{};
-      if (!keys_.empty()) return takeKey();
+      waitEvents(left, beside_ != nullptr);
     }
   }
 
-  void beep() override {
-    if (window_ && speaker_.beep()) return;
-    if (beside_) beside_->beep();
-  }
+  void beep() override { soundBeep(); }
+  bool soundBeep() override { return speaker_.beep(); }
 
-  uint64_t nowMs() override {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  }
+  uint64_t nowMs() override { return monotonicUs() / 1000; }
 
+  // Keys typed meanwhile stay in the keyboard buffer (the terminal's in its own).
   void sleepMs(int ms) override {
     const uint64_t end = nowMs() + static_cast<uint64_t>(std::max(ms, 0));
-    for (uint64_t now = nowMs(); now < end && !closed_; now = nowMs())
-      pump(static_cast<int>(end - now));
+    for (uint64_t now = nowMs(); now < end && !closed_; now = nowMs()) {
+      waitEvents(static_cast<int>(end - now), false);
+      takeEvents();
+    }
   }
 
   void restore() override {
@@ -374,124 +361,138 @@ class WindowDevice : public PluginDevice {
 
  private:
   bool openWindow(std::string* why) {
-    int lw, lh;
-    logicalSize(&lw, &lh);
-    scale_ = startScale(lw, lh);
+    int w, h;
+    startSize(&w, &h);
     window_ =
-        SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         lw * scale_, lh * scale_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                         h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
       if (why) *why = std::string("cannot open a window (") + SDL_GetError() + ")";
       return false;
     }
-    // In step with the display: frames drawn faster than it shows them (a
-    // DRAW animation without pauses) are seen one by one instead of lost.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      if (why) *why = std::string("cannot draw in a window (") + SDL_GetError() + ")";
-      closeWindow();
-      return false;
-    }
-    SDL_SetWindowMinimumSize(window_, 320, 200);
+    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
     displayFd_ = connectionFd();
     SDL_StartTextInput();
-    lastLw_ = lw, lastLh_ = lh;
-    draw();  // black, not whatever the window held, until the first frame
+    hidden_ = true;
+    xlibBusy_ = true;
     return true;
   }
 
   void closeWindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     displayFd_ = -1;
-    texW_ = texH_ = 0;
+    hidden_ = redraw_ = false;
     keys_.clear();
     if (videoUp_) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // nothing of it lingers
   }
 
-  void logicalSize(int* w, int* h) const {
-    int sx, sy;
-    aspectFactors(frame_.width(), frame_.height(), &sx, &sy);
-    *w = frame_.width() * sx;
-    *h = frame_.height() * sy;
+  void blankText() {
+    const CellLayout l = textModeLayout();
+    frame_ = Raster(l.columns * l.cellWidth, TextScreen::kRows * l.cellHeight);
+    palette_ = textPalette();
   }
 
-  // The largest whole factor that keeps the window within 90% of the desktop.
-  static int startScale(int lw, int lh) {
+  // The monitor at the largest whole multiple of 640 x 480 that keeps the
+  // window within 90% of the desktop.
+  static void startSize(int* w, int* h) {
+    int k = 1;
     SDL_DisplayMode dm;
-    if (SDL_GetDesktopDisplayMode(0, &dm) != 0 || dm.w <= 0 || dm.h <= 0) return 1;
-    int k = std::min(dm.w * 9 / 10 / lw, dm.h * 9 / 10 / lh);
-    return std::max(k, 1);
+    if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.w > 0 && dm.h > 0)
+      k = std::max(1, std::min(dm.w * 9 / 10 / kGlassWidth, dm.h * 9 / 10 / kGlassHeight));
+    *w = kGlassWidth * k;
+    *h = kGlassHeight * k;
   }
 
-  // A new screen size: the window follows it at the factor in use, which
-  // the user may have changed by resizing the window.
-  void fitWindow() {
-    int lw, lh;
-    logicalSize(&lw, &lh);
-    if (lw == lastLw_ && lh == lastLh_) return;
-    if (lastLw_ > 0) {
-      int ww, wh;
-      SDL_GetWindowSize(window_, &ww, &wh);
-      scale_ = std::max(1, std::min(ww / lastLw_, wh / lastLh_));
+  // A frame for the user: the window is mapped at the first one, and
+  // frames come no faster than a display shows them.
+  void show() {
+    if (!window_) return;
+    if (hidden_) {
+      SDL_ShowWindow(window_);
+      hidden_ = false;
+    } else {
+      const uint64_t due = shownUs_ + kFrameUs;
+      for (uint64_t now = monotonicUs(); now < due && !closed_; now = monotonicUs()) {
+        waitEvents(static_cast<int>((due - now + 999) / 1000), false);
+        takeEvents();
+      }
     }
-    scale_ = std::min(scale_, startScale(lw, lh));  // and never past the desktop
-    lastLw_ = lw, lastLh_ = lh;
-    SDL_SetWindowSize(window_, lw * scale_, lh * scale_);
+    render();
   }
 
-  void draw() {
-    if (!window_ || frame_.width() == 0) return;
-    const int w = frame_.width(), h = frame_.height();
-    if (w != texW_ || h != texH_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-      if (!texture_) return;
-      texW_ = w, texH_ = h;
+  // The frame on the monitor, into the window's own pixels.
+  void render() {
+    if (!window_ || hidden_) return;
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return;
+    shownUs_ = monotonicUs();  // frames are paced from start to start
+    const bool direct = s->format->format == SDL_PIXELFORMAT_RGB888 ||
+                        s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    if (direct) {
+      monitor_.show(frame_, palette_, s->w, s->h, static_cast<uint32_t*>(s->pixels), s->pitch / 4);
+    } else {
+      pixels_.resize(size_t(s->w) * s->h);
+      monitor_.show(frame_, palette_, s->w, s->h, pixels_.data(), s->w);
+      SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), s->w * 4,
+                        s->format->format, s->pixels, s->pitch);
     }
-    pixels_.resize(size_t(w) * h);
-    uint32_t rgb[16];
-    for (int i = 0; i < 16; ++i)
-      rgb[i] = 0xFF000000u | uint32_t(palette_[i].r) << 16 | uint32_t(palette_[i].g) << 8 |
-               palette_[i].b;
-    const std::vector<uint8_t>& src = frame_.pixels();
-    for (size_t i = 0; i < src.size(); ++i) pixels_[i] = rgb[src[i] & 15];
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4);
-    // The frame at the largest whole factor that fits, centred on black.
-    int ww, wh, lw, lh;
-    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
-    logicalSize(&lw, &lh);
-    const int k = std::max(1, std::min(ww / lw, wh / lh));
-    SDL_Rect dst{(ww - lw * k) / 2, (wh - lh * k) / 2, lw * k, lh * k};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_UpdateWindowSurface(window_);
+    xlibBusy_ = true;  // its replies may have brought events along
   }
 
-  // Blocks until the display or the text device has something, or wait_ms
-  // pass (-1: no limit), as SDL's own wait does on X11: its events were all
-  // taken just before (pump), so only new bytes on the connection can bring
-  // more. False, having waited not at all, when that cannot be done.
-  bool waitBoth(int wait_ms) {
-    if (displayFd_ < 0) return false;
-    int textFds[2];
-    const int n = beside_->waitFds(textFds);
-    if (n < 0) return false;
-    pollfd fds[3];
-    fds[0] = {displayFd_, POLLIN, 0};
-    for (int i = 0; i < n; ++i) fds[1 + i] = {textFds[i], POLLIN, 0};
+  // Takes every event that has come: keys into the keyboard buffer, a close,
+  // and a new size or an uncovered window drawn anew. SDL is asked only when
+  // the display has sent something, or when a call of ours may have read
+  // events off the connection; so a wait that ends with nothing costs no
+  // read of the connection.
+  void takeEvents() {
+    for (int round = 0; round < 3; ++round) {
+      if (xlibBusy_ || displayFd_ < 0 || displayReadable()) {
+        xlibBusy_ = false;
+        SDL_PumpEvents();
+      }
+      SDL_Event e;
+      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) handle(e);
+      if (!redraw_) break;
+      redraw_ = false;
+      render();
+    }
+    screenshotsDue();
+    speaker_.settle();
+  }
+
+  bool displayReadable() const {
+    pollfd p{displayFd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+
+  // Blocks until the display (and, withText, the text device beside) has
+  // something, or wait_ms pass (-1: no limit), as SDL's own wait does on
+  // X11: everything on the connection was taken just before (takeEvents),
+  // so only new bytes on it can bring more.
+  void waitEvents(int wait_ms, bool withText) {
     const int idle = speaker_.idleAfterMs();  // the beep's end must be seen to
-    if (idle > 0 && (wait_ms < 0 || wait_ms > idle)) wait_ms = idle;
-    ::poll(fds, static_cast<nfds_t>(1 + n), wait_ms);  // EINTR: look again
-    return true;
+    if (idle >= 0 && (wait_ms < 0 || wait_ms > idle)) wait_ms = idle;
+    if (xlibBusy_) wait_ms = 0;
+    pollfd fds[3];
+    nfds_t n = 0;
+    int textFds[2];
+    const int t = withText ? beside_->waitFds(textFds) : 0;
+    // A text device that cannot be waited on just now is looked at once a
+    // tick; so is the display under a driver without a connection to poll.
+    if ((t < 0 || displayFd_ < 0) && (wait_ms < 0 || wait_ms > kTickMs) && withText)
+      wait_ms = kTickMs;
+    if (displayFd_ < 0) {
+      SDL_Event e;
+      if (wait_ms != 0 && SDL_WaitEventTimeout(&e, wait_ms)) handle(e);
+      return;
+    }
+    fds[n++] = {displayFd_, POLLIN, 0};
+    for (int i = 0; i < t; ++i) fds[n++] = {textFds[i], POLLIN, 0};
+    ::poll(fds, n, wait_ms);  // EINTR: look again
   }
 
   // The connection to the X server, or -1 (another video driver).
@@ -505,22 +506,6 @@ class WindowDevice : public PluginDevice {
     return -1;
   }
 
-  // Handles the events that come within wait_ms (0: only those waiting,
-  // -1: until one comes). Keys go into the keyboard buffer.
-  void pump(int wait_ms) {
-    const int idle = speaker_.idleAfterMs();
-    if (idle > 0 && (wait_ms < 0 || wait_ms > idle)) wait_ms = idle;
-    SDL_Event e;
-    bool got = wait_ms == 0  ? SDL_PollEvent(&e)
-               : wait_ms < 0 ? SDL_WaitEvent(&e)
-                             : SDL_WaitEventTimeout(&e, wait_ms);
-    while (got) {
-      handle(e);
-      got = SDL_PollEvent(&e);
-    }
-    speaker_.settle();
-  }
-
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
@@ -530,12 +515,12 @@ class WindowDevice : public PluginDevice {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closing();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          draw();
+          redraw_ = true;
         break;
       case SDL_KEYDOWN: {
         textTaken_ = false;
         if (e.key.keysym.sym == SDLK_F12) {
-          screenshot();
+          keys_.push_back(kScreenshot);  // in its turn: after what the keys before it do
           break;
         }
         Key k = pcKeyFor(e.key.keysym);
@@ -570,8 +555,19 @@ class WindowDevice : public PluginDevice {
     return k;
   }
 
-  // F12: the screen at its own resolution, as <program>-NNN.png in the
-  // current folder, the first number not yet taken; a beep if it cannot be.
+  // F12 pressed after other keys pictures the screen once the program has
+  // taken those keys and shown what they do (it shows the screen before it
+  // asks for the next key), not the screen as it was when they came.
+  void screenshotsDue() {
+    while (!keys_.empty() && keys_.front() == kScreenshot) {
+      keys_.pop_front();
+      screenshot();
+    }
+  }
+
+  // F12: the screen at the mode's own pixels (the picture, not the monitor),
+  // as <program>-NNN.png in the current folder, the first number not yet
+  // taken; a beep if it cannot be written.
   void screenshot() {
     for (int n = 1; n < 1000; ++n) {
       char name[64];
@@ -587,12 +583,14 @@ class WindowDevice : public PluginDevice {
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
   int displayFd_ = -1;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texW_ = 0, texH_ = 0, scale_ = 1, lastLw_ = 0, lastLh_ = 0;
+  bool hidden_ = false;    // made, not yet mapped: nothing shown so far
+  bool redraw_ = false;    // uncovered or resized since the last frame
+  bool xlibBusy_ = false;  // events may wait in Xlib's queue, unseen by poll()
+  uint64_t shownUs_ = 0;
   Raster frame_;
   Palette palette_{};
-  std::vector<uint32_t> pixels_;
+  Monitor monitor_;
+  std::vector<uint32_t> pixels_;  // for a window whose pixels are not 32-bit RGB
   std::deque<Key> keys_;
   bool textTaken_ = false, closed_ = false;
   Speaker speaker_;

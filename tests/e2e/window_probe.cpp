@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<pc::Device> device;
   if (argc > 1 && std::string(argv[1]) == "terminal") {
     if (std::unique_ptr<pc::Device> text = pc::openTerminal(&why))
-      device = pc::withGraphicsWindow(std::move(text));
+      device = pc::withGraphicsWindow(std::move(text), true);
   } else {
-    device = pc::openWindow(&why);
+    device = pc::openWindow(true, &why);
   }
   if (!device) {
     std::fprintf(stderr, "window_probe: %s\n", why.c_str());

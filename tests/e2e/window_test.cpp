@@ -22,6 +22,7 @@
 
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/window/monitor.h"
 #include "platform/window/png.h"
 #include "tests/e2e/tmux.h"
 #include "tests/support/tempdir.h"
@@ -39,6 +40,9 @@ std::string probePath() {
 }
 std::string closerPath() {
   return std::string(NAVO_TEST_BIN_DIR) + "/window_close";
+}
+std::string x11Path() {
+  return std::string(NAVO_TEST_BIN_DIR) + "/window_x11";
 }
 
 // A child process with extra environment and its own folder; killed by its
@@ -212,6 +216,36 @@ std::vector<std::string> readText(const pc::RgbImage& img, const pc::Font& f = p
   return rows;
 }
 
+// A screenshot (RGB) back as colour numbers and the palette of its colours.
+pc::Raster asRaster(const pc::RgbImage& img, pc::Palette* palette) {
+  pc::Raster r(img.width, img.height);
+  int used = 0;
+  *palette = pc::Palette{};
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      int c = 0;
+      while (c < used && !((*palette)[c] == img.at(x, y))) ++c;
+      if (c == used && used < 16) (*palette)[used++] = img.at(x, y);
+      r.set(x, y, uint8_t(c));
+    }
+  return r;
+}
+
+// A binary PPM (P6) as window pixels 0xFFRRGGBB.
+bool readPpm(const std::string& path, int* width, int* height, std::vector<uint32_t>* px) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int max = 0;
+  if (!(in >> magic >> *width >> *height >> max) || magic != "P6" || max != 255) return false;
+  in.get();
+  std::vector<unsigned char> rgb(size_t(*width) * *height * 3);
+  if (!in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()))) return false;
+  px->resize(size_t(*width) * *height);
+  for (size_t i = 0; i < px->size(); ++i)
+    (*px)[i] = pc::windowPixel(pc::Rgb{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
+  return true;
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -260,6 +294,34 @@ class WindowTest : public ::testing::Test {
     EXPECT_TRUE(waitForPng(dir_.path() + name, &img)) << name;
     return img;
   }
+  // The window's pixels as the X server shows them, once the window is
+  // width x height and shows `want` (it redraws after a new size).
+  ::testing::AssertionResult windowShows(int width, int height, const std::vector<uint32_t>& want) {
+    const std::string file = dir_.path() + "/grab.ppm";
+    int w = 0, h = 0, differ = -1;
+    std::vector<uint32_t> px;
+    for (int tries = 0; tries < 100; ++tries) {
+      if (onDisplay(x11Path() + " grab " + window_ + " " + file + " && echo ok") == "ok" &&
+          readPpm(file, &w, &h, &px) && w == width && h == height) {
+        differ = 0;
+        for (size_t i = 0; i < px.size(); ++i) differ += px[i] != want[i];
+        if (differ == 0) return ::testing::AssertionSuccess();
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return ::testing::AssertionFailure()
+           << "the window is " << w << " x " << h << ", " << differ
+           << " pixels unlike the monitor's " << width << " x " << height;
+  }
+  int windowWidth() {
+    return std::stoi(
+        onDisplay("xdotool getwindowgeometry --shell " + window_ + " | sed -n 's/^WIDTH=//p'"));
+  }
+  int windowHeight() {
+    return std::stoi(
+        onDisplay("xdotool getwindowgeometry --shell " + window_ + " | sed -n 's/^HEIGHT=//p'"));
+  }
+
   // The 16-bit mono samples recorded so far, once at least `want` are there.
   std::vector<int16_t> recorded(size_t want) {
     std::vector<int16_t> samples;
@@ -359,6 +421,22 @@ TEST_F(WindowTest, CtrlLettersStandForTheAltFunctionKeys) {
   EXPECT_EQ(text[4 + cases.size()], "");
 }
 
+// F12 typed right behind other keys pictures what those keys did: it waits
+// its turn in the keyboard buffer, while the window shows one frame a
+// display refresh.
+TEST_F(WindowTest, F12PicturesWhatTheKeysBeforeItDid) {
+  startProbe();
+  const std::string typed = "acdefhij";  // none of the probe's commands (b, g, t)
+  std::string names;
+  for (char c : typed) names += std::string(1, c) + " ";
+  onDisplay("xdotool key --delay 0 " + names + "F12");
+  pc::RgbImage img;
+  ASSERT_TRUE(waitForPng(dir_.path() + "/window_probe-001.png", &img));
+  const std::vector<std::string> text = readText(img);
+  for (size_t i = 0; i < typed.size(); ++i)
+    EXPECT_EQ(text[4 + i], std::string("'") + typed[i] + "'");
+}
+
 TEST_F(WindowTest, BeepIsAQuarterSecondOf800Hz) {
   startProbe();
   keys("b");
@@ -405,6 +483,108 @@ TEST_F(WindowTest, GraphicsModeIsShownAtItsOwnResolutionAndModeZeroComesBack) {
   img = screenshot();
   EXPECT_EQ(img.height, 400);
   EXPECT_EQ(readText(img)[1], "║ PROVA ║");
+}
+
+// What the window shows is the monitor's 4:3 glass (platform/window/monitor.h)
+// with F12's picture on it, at the window's first size and at two more that
+// letterbox either way, one of them smaller than the picture; and it is
+// drawn by the program alone: no OpenGL driver, no thread but its own.
+TEST_F(WindowTest, TheWindowShowsThePictureOnA4By3Glass) {
+  startProbe();
+  ASSERT_FALSE(maps(probe_->pid(), "libGL"));
+  EXPECT_FALSE(maps(probe_->pid(), "libEGL"));
+  EXPECT_FALSE(maps(probe_->pid(), "_dri.so"));
+  int threads = 0;
+  {
+    std::ifstream in("/proc/" + std::to_string(probe_->pid()) + "/status");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Threads:", 0) == 0) threads = std::stoi(line.substr(8));
+  }
+  EXPECT_EQ(threads, 1);
+
+  pc::Palette palette;
+  pc::Raster text = asRaster(screenshot(), &palette);
+  const int w = windowWidth(), h = windowHeight();
+  EXPECT_EQ(w * 3, h * 4) << w << " x " << h;  // the window starts at 4:3
+  EXPECT_TRUE(windowShows(w, h, pc::monitorPixels(text, palette, w, h)));
+
+  keys("g");  // mode 9, 640 x 350, and an L in yellow
+  pc::Raster graphics = asRaster(screenshot(), &palette);
+  ASSERT_EQ(graphics.height(), 350);
+  for (auto [nw, nh] : {std::pair{1000, 500}, std::pair{500, 450}}) {
+    onDisplay("xdotool windowsize --sync " + window_ + " " + std::to_string(nw) + " " +
+              std::to_string(nh));
+    EXPECT_TRUE(windowShows(nw, nh, pc::monitorPixels(graphics, palette, nw, nh)));
+  }
+}
+
+// A console tool in a window shows its cursor after its prompt, where the
+// terminal shows it: the PC's underline, scan lines 13 and 14 of the cell.
+TEST_F(WindowTest, AConsoleToolsPromptShowsTheCursor) {
+  struct Case {
+    const char* program;
+    std::string prompt;  // the row up to the cursor
+  };
+  const Case cases[] = {
+      {"grafind", "- Premi Return per continuare: "},
+      {"launcher", "- Manca il nome del file .RUX da lanciare! -   (premi Return)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const std::string bin = e2e::binary(c.program);
+    if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << c.program << " not built";
+    shots_ = 0;
+    start(bin, {"--window"});
+    const pc::RgbImage img = screenshot();
+    const std::vector<std::string> text = readText(img);
+    int row = 0;
+    while (row < 25 && text[row].rfind(c.prompt, 0) != 0) ++row;
+    ASSERT_LT(row, 25) << "no prompt on the screen";
+    const int col = int(c.prompt.size());  // the cell after the prompt
+    const pc::Rgb grey{0xAA, 0xAA, 0xAA}, black{0, 0, 0};
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(img.at(col * 8 + x, row * 16 + y), y == 13 || y == 14 ? grey : black)
+            << "cell pixel " << x << "," << y;
+    keys("Return");
+    EXPECT_NE(probe_->wait(5s), -1);
+  }
+}
+
+// Without a sound output the window's beep rings the bell of the terminal
+// the program was started from; with one, the terminal stays quiet.
+TEST_F(WindowTest, WithoutSoundTheBeepRingsTheTerminalsBell) {
+  E2E_REQUIRE_TMUX();
+  for (bool sound : {false, true}) {
+    SCOPED_TRACE(sound ? "a sound output" : "no sound output");
+    name_ = "window_probe";
+    audio_ = dir_.path() + "/audio.raw";
+    std::remove(audio_.c_str());
+    e2e::Tmux t(80, 25,
+                "env DISPLAY=" + gServer->display() + " " +
+                    (sound ? "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + audio_
+                           : std::string("SDL_AUDIODRIVER=none")) +
+                    " " + childAsanOptions() + " " + probePath(),
+                dir_.path());
+    window_ = onDisplay("xdotool search --sync --onlyvisible --name '^window_probe$'");
+    window_ = window_.substr(0, window_.find('\n'));
+    ASSERT_FALSE(window_.empty()) << "no window appeared";
+    onDisplay("xdotool windowfocus --sync " + window_);
+    keys("b");
+    if (sound) {
+      EXPECT_GE(recorded(11025).size(), 11025u);  // heard: the beep is over
+      EXPECT_EQ(t.format("#{window_bell_flag}"), "0");
+    } else {
+      bool rang = false;
+      for (int i = 0; i < 100 && !rang; ++i) {
+        rang = t.format("#{window_bell_flag}") == "1";
+        if (!rang) std::this_thread::sleep_for(30ms);
+      }
+      EXPECT_TRUE(rang);
+    }
+    keys("Escape");
+    EXPECT_EQ(t.waitExit(), 0);
+  }
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramNormally) {
@@ -496,6 +676,12 @@ TEST_F(WindowTest, FromATerminalAGraphicsModeOpensAWindowBesideIt) {
   }
   EXPECT_EQ(text[21].substr(0, 40), "--- Muove di 150 pixel verso destra: ---");
   EXPECT_EQ(text[23], "    DRAW \"R150\"");
+  // The terminal, which has nothing to show meanwhile, says where the picture is.
+  const std::string note = "La figura è nella finestra «drawdemo».";  // 38 characters
+  ASSERT_TRUE(t.waitFor(note)) << t.screen();
+  const std::string shown = t.settle();
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(e2e::Tmux::row(shown, row), row == 12 ? std::string(21, ' ') + note : "") << row;
 
   // Return typed in the terminal reaches the program: R150 from the centre.
   t.keys({"Enter"});
@@ -513,6 +699,37 @@ TEST_F(WindowTest, FromATerminalAGraphicsModeOpensAWindowBesideIt) {
   EXPECT_EQ(t.waitExit(), 0);
   EXPECT_FALSE(t.alternateOn());
   EXPECT_EQ(t.sttyAfter(), t.sttyBefore());
+}
+
+// Grafind from a terminal measures every mode and shows none of them: no
+// window is mapped (none takes the keyboard focus), and the report is whole.
+TEST_F(WindowTest, GrafindFromATerminalMapsNoWindowWhileProbing) {
+  E2E_REQUIRE_TMUX();
+  const std::string grafind = e2e::binary("grafind");
+  if (access(grafind.c_str(), X_OK) != 0) GTEST_SKIP() << "grafind not built";
+  const std::string log = dir_.path() + "/maps.txt";
+  Child watch({x11Path(), "maps", log}, {"DISPLAY=" + gServer->display()}, dir_.path(),
+              dir_.path() + "/watch.err");
+  std::string seen;
+  for (int i = 0; i < 100 && seen.empty(); ++i) {
+    std::ifstream in(log);
+    std::getline(in, seen);
+    if (seen.empty()) std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(seen, "ready");
+  e2e::Tmux t(80, 25,
+              "env DISPLAY=" + gServer->display() + " " + childAsanOptions() + " " + grafind,
+              dir_.path());
+  ASSERT_TRUE(t.waitFor("Premi Return per continuare")) << t.screen();
+  EXPECT_NE(t.screen().find("    12     640   480     VGA, 16 colori"), std::string::npos)
+      << t.screen();
+  t.keys({"Enter"});
+  EXPECT_EQ(t.waitExit(), 0);
+  kill(watch.pid(), SIGTERM);
+  EXPECT_EQ(watch.wait(5s), 0);
+  std::ifstream in(log);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "ready\n");
 }
 
 // A program that waits for a key with the window open beside its terminal
@@ -545,11 +762,12 @@ TEST_F(WindowTest, BesideATerminalAWaitForAKeyHearsBothSides) {
   EXPECT_EQ(text[4], "'x'");
   EXPECT_EQ(text[24], "grafica");
 
-  // The terminal's resize and keys are seen without the window.
+  // The terminal's resize and keys are seen without the window. While the
+  // picture is in the window, the terminal says so.
   t.resize(79, 25);
   EXPECT_TRUE(t.waitFor("Ingrandisci il terminale", 2000)) << t.screen();
   t.resize(80, 25);
-  EXPECT_TRUE(t.waitFor("PROVA", 2000)) << t.screen();
+  EXPECT_TRUE(t.waitFor("La figura è nella finestra «window_probe».", 2000)) << t.screen();
   t.keys({"Escape"});
   EXPECT_EQ(t.waitExit(2000), 0);
   EXPECT_FALSE(t.alternateOn());

@@ -1,7 +1,7 @@
 // The README's pictures are what the programs show today: the pictures tool
 // makes them again in a fresh folder and each must match the committed one
-// pixel for pixel. When a screen changes on purpose, run scripts/pictures
-// and commit the new pictures.
+// pixel for pixel, at the window's 4:3. When a screen changes on purpose,
+// run scripts/pictures and commit the new pictures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +25,9 @@ TEST(Pictures, PicturesAreCurrent) {
         pc::readPng(std::string(NAVO_SOURCE_DIR) + "/docs/pictures/" + name, &committed, &why))
         << why;
     ASSERT_TRUE(pc::readPng(dir.path() + "/" + name, &now, &why)) << why;
+    // The window's 4:3, which every screen fills as on the PC's monitor.
+    EXPECT_EQ(committed.width * 3, committed.height * 4)
+        << committed.width << " x " << committed.height;
     ASSERT_EQ(now.width, committed.width);
     ASSERT_EQ(now.height, committed.height);
     int differ = 0;

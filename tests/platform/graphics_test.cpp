@@ -248,7 +248,7 @@ TEST(TextOnGraphics, EachCharacterRepaintsItsWholeCellAndNothingElse) {
   const CellCase cases[] = {
       {"vga", 1, 8, 8, 3},       {"vga", 2, 8, 8, 1},        {"vga", 7, 8, 8, 7},
       {"vga", 9, 8, 14, 7},      {"ega-mono", 10, 8, 14, 3}, {"vga", 12, 8, 19, 7},
-      {"hercules", 2, 9, 14, 1},
+      {"hercules", 2, 9, 13, 1},
   };
   for (const CellCase& c : cases) {
     SCOPED_TRACE(std::string(c.adapter) + " mode " + std::to_string(c.mode));
@@ -287,6 +287,47 @@ TEST(TextOnGraphics, EachCharacterRepaintsItsWholeCellAndNothingElse) {
     }
     EXPECT_EQ(full, 2);
     EXPECT_EQ(empty, c.cellHeight - 2);
+  }
+}
+
+// Every row of the grid lies whole on the screen, the 25th too: each glyph
+// that fits in its cell (all but the box glyphs, which reach the cell's
+// edges, and the inverse ones that fill it) keeps every lit pixel of its
+// font, in every mode of every adapter. On the Hercules card's 348 lines,
+// cells of 14 would cut row 25's last two (a comma read as a full stop).
+TEST(TextOnGraphics, AllTwentyFiveRowsAreWholeInEveryMode) {
+  for (const AdapterCase& a : kAdapterCases) {
+    for (const auto& [mode, size] : a.granted) {
+      SCOPED_TRACE(std::string(a.adapter) + " mode " + std::to_string(mode));
+      pc::ScriptedDevice dev;
+      pc::Pc m(dev);
+      m.setAdapter(*pc::findAdapter(a.adapter));
+      ASSERT_TRUE(m.screenMode(mode));
+      const pc::CellLayout& l = m.graphics().layout();
+      EXPECT_LE(25 * l.cellHeight, size.height);
+      for (int first = 0; first < 256; first += l.columns) {
+        std::string row;
+        for (int ch = first; ch < std::min(256, first + l.columns); ++ch) row += char(ch);
+        m.locate(25, 1);
+        m.print(row);
+        for (int i = 0; i < int(row.size()); ++i) {
+          const uint8_t ch = uint8_t(row[i]);
+          int fontLit = 0, firstRow = -1, lastRow = -1;
+          for (int y = 0; y < l.font->height; ++y) {
+            const int bits = __builtin_popcount(l.font->row(ch, y));
+            fontLit += bits;
+            if (bits && firstRow < 0) firstRow = y;
+            if (bits) lastRow = y;
+          }
+          if (pc::isBoxGlyph(ch) || lastRow - firstRow + 1 > l.cellHeight) continue;
+          int lit = 0;
+          for (int y = 0; y < l.cellHeight; ++y)
+            for (int x = 0; x < l.cellWidth; ++x)
+              lit += m.pixel(i * l.cellWidth + x, 24 * l.cellHeight + y) > 0;
+          EXPECT_EQ(lit, fontLit) << "glyph " << int(ch);
+        }
+      }
+    }
   }
 }
 
