@@ -17,15 +17,18 @@ bool knownAdapter(std::string_view name) {
   return findAdapter(name) != nullptr;
 }
 
-Options parseOptions(int argc, const char* const* argv) {
+Options parseOptions(int argc, const char* const* argv, std::span<const ProgramMode> modes) {
   Options o;
   int i = 1;
-  for (; i < argc; ++i) {
+  for (; i < argc && !o.mode; ++i) {
     std::string_view a = argv[i];
     if (a == "--") {
       ++i;
       break;
     }
+    for (const ProgramMode& m : modes)
+      if (a == m.option) o.mode = &m;
+    if (o.mode) continue;
     if (a == "--terminal") {
       o.display = Options::Display::kTerminal;
     } else if (a == "--window") {
@@ -48,8 +51,12 @@ Options parseOptions(int argc, const char* const* argv) {
   for (; i < argc; ++i) {
     if (!tail.empty()) tail += ' ';
     tail += argv[i];
+    o.words.push_back(utf8ToCp437(argv[i]));
   }
   o.tail = utf8ToCp437(tail);
+  if (o.mode && o.error.empty() && !o.help && !o.version &&
+      (o.words.size() < o.mode->minWords || o.words.size() > o.mode->maxWords))
+    o.error = std::string(o.mode->option) + " takes " + o.mode->arguments;
   return o;
 }
 
