@@ -1,8 +1,12 @@
 // navo [NAME]: browses the hypertext NAME.TXT / NAME.IND (NAVO.TXT and
-// NAVO.IND when no name is given).
+// NAVO.IND when no name is given). --print, --find and --watch look the
+// hypertext up from the shell and follow it while an author edits it.
 #include "viewer/navo.h"
 
+#include <cstdint>
+
 #include "platform/run/program.h"
+#include "viewer/print.h"
 
 int main(int argc, char** argv) {
   static const pc::ProgramInfo info{
@@ -13,6 +17,9 @@ int main(int argc, char** argv) {
       "  NAME             base name of the card files, a folder part allowed\n"
       "                   (default NAVO); names match regardless of case\n"
       "\n"
+      "Looking up from the shell, on standard output (in colour on a terminal):\n"
+      "  --print N        card N as the viewer draws it\n"
+      "\n"
       "Keys:\n"
       "  F1..F10, Return, arrows   follow the links the card offers\n"
       "  Home             card 1, the base card\n"
@@ -21,7 +28,11 @@ int main(int argc, char** argv) {
       "  Alt-F10          quit\n"
       "\n"
       "Exit status: 0 after Alt-F10, 1 when the files or card 1 cannot be read,\n"
-      "2 when the options are wrong or there is no terminal.",
+      "2 when the options are wrong or there is no terminal. --print: 0 when\n"
+      "the card is written, 1 when it cannot be shown, 2 when N is no number.",
       true};
-  return pc::runProgram(argc, argv, info, viewer::runNavo);
+  static const pc::ProgramMode modes[] = {
+      {"--print", "N [NAME]", 1, SIZE_MAX, false, viewer::runNavoPrint},
+  };
+  return pc::runProgram(argc, argv, info, viewer::runNavo, modes);
 }

@@ -3,7 +3,9 @@
 // search on Alt-F2. The command tail is ignored.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 #include "viewer/engine.h"
@@ -13,5 +15,10 @@ namespace keycards {
 viewer::ViewerConfig keycardsConfig();
 
 int runKeycards(pc::Machine& machine, std::string_view commandTail);
+
+// keycards --print NAME: the card the Alt-F2 search finds for NAME, typed
+// as into its field, written on the console (viewer/print.h). 1 with the
+// search's message when no name matches ("Non trovo l'istruzione CIRCOLO").
+int runKeycardsPrint(pc::Machine& console, const std::vector<std::string>& words);
 
 }  // namespace keycards

@@ -106,21 +106,36 @@ KeySet parseLinks(Card& card) {
   return keys;
 }
 
-int visibleWidth(std::string_view line) {
-  int width = 0;
+namespace {
+
+// Calls show(c) for each character a line shows, as drawCard reads its codes.
+template <typename Show>
+void readShown(std::string_view line, Show show) {
   for (size_t i = 0; i < line.size();) {
     if (line[i] != '/') {
-      ++width;
-      ++i;
+      show(line[i++]);
       continue;
     }
     if (i + 1 < line.size()) {
       const MarkupCode* code = markupCode(line[i + 1]);
-      if (code && !code->setsColour) ++width;
+      if (code && !code->setsColour) show(static_cast<char>(code->value));
     }
     i += 2;
   }
+}
+
+}  // namespace
+
+int visibleWidth(std::string_view line) {
+  int width = 0;
+  readShown(line, [&](char) { ++width; });
   return width;
+}
+
+std::string visibleText(std::string_view line) {
+  std::string text;
+  readShown(line, [&](char c) { text += c; });
+  return text;
 }
 
 Rect measureCard(Card& card) {

@@ -101,6 +101,9 @@ constexpr const MarkupCode* markupCode(char c) {
 // Columns a line takes on screen once its markup codes are read. A "/" as the
 // last character shows nothing and counts nothing.
 int visibleWidth(std::string_view line);
+// The characters those columns show: the line without its colour codes, a
+// glyph code as its glyph ("/S" as the left arrow, "//" as "/").
+std::string visibleText(std::string_view line);
 
 // Sets shownLines, textWidth and titleWidth and returns the frame to draw. A
 // card with no line to show gets the frame of one empty title line.

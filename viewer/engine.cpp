@@ -250,13 +250,14 @@ void Viewer::closeCardFiles() {
   index_.reset();
 }
 
+std::string baseNameOf(const ViewerConfig& config, std::string_view tail) {
+  if (!config.fixedBaseName.empty()) return config.fixedBaseName;
+  size_t lead = tail.find_first_not_of(' ');
+  return lead == std::string_view::npos ? config.defaultBaseName : std::string(tail.substr(lead));
+}
+
 bool Viewer::start(std::string_view tail) {
-  std::string base = config_.fixedBaseName;
-  if (base.empty()) {
-    size_t lead = tail.find_first_not_of(' ');
-    base =
-        lead == std::string_view::npos ? config_.defaultBaseName : std::string(tail.substr(lead));
-  }
+  const std::string base = baseNameOf(config_, tail);
 
   machine_.cls();
   machine_.showCursor(false);

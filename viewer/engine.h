@@ -62,6 +62,10 @@ struct ViewerConfig {
   std::function<void(Viewer&)> beforeOpen;
 };
 
+// The base name of the card files: the fixed one, else the command tail
+// without its leading blanks, else the default.
+std::string baseNameOf(const ViewerConfig& config, std::string_view commandTail);
+
 class Viewer {
  public:
   Viewer(pc::Machine& machine, ViewerConfig config);
