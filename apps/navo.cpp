@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/run/program.h"
+#include "viewer/find.h"
 #include "viewer/print.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
       "\n"
       "Looking up from the shell, on standard output (in colour on a terminal):\n"
       "  --print N        card N as the viewer draws it\n"
+      "  --find WORDS     one line per card whose shown text holds all the words,\n"
+      "                   best first: its number, its title, the line with them;\n"
+      "                   small letters and accents do not count (perche finds\n"
+      "                   perch\xC3\xA9); several words go in one argument, quoted\n"
       "\n"
       "Keys:\n"
       "  F1..F10, Return, arrows   follow the links the card offers\n"
@@ -28,11 +33,13 @@ int main(int argc, char** argv) {
       "  Alt-F10          quit\n"
       "\n"
       "Exit status: 0 after Alt-F10, 1 when the files or card 1 cannot be read,\n"
-      "2 when the options are wrong or there is no terminal. --print: 0 when\n"
-      "the card is written, 1 when it cannot be shown, 2 when N is no number.",
+      "2 when the options are wrong or there is no terminal. --print and --find:\n"
+      "0 when something is written, 1 when nothing is found or can be shown, 2\n"
+      "when N is no number or WORDS holds no word.",
       true};
   static const pc::ProgramMode modes[] = {
       {"--print", "N [NAME]", 1, SIZE_MAX, false, viewer::runNavoPrint},
+      {"--find", "WORDS [NAME]", 1, 2, false, viewer::runNavoFind},
   };
   return pc::runProgram(argc, argv, info, viewer::runNavo, modes);
 }
