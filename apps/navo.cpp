@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "authoring/watch.h"
 #include "platform/run/program.h"
 #include "viewer/find.h"
 #include "viewer/print.h"
@@ -25,6 +26,12 @@ int main(int argc, char** argv) {
       "                   small letters and accents do not count (perche finds\n"
       "                   perch\xC3\xA9); several words go in one argument, quoted\n"
       "\n"
+      "For authors:\n"
+      "  --watch          browse as usual; whenever NAME.TXT changes on disk its\n"
+      "                   index is written anew and the card shown drawn again\n"
+      "                   (card 1 if it is gone); the status line tells when\n"
+      "                   cardcheck has findings for the text\n"
+      "\n"
       "Keys:\n"
       "  F1..F10, Return, arrows   follow the links the card offers\n"
       "  Home             card 1, the base card\n"
@@ -40,6 +47,7 @@ int main(int argc, char** argv) {
   static const pc::ProgramMode modes[] = {
       {"--print", "N [NAME]", 1, SIZE_MAX, false, viewer::runNavoPrint},
       {"--find", "WORDS [NAME]", 1, 2, false, viewer::runNavoFind},
+      {"--watch", "[NAME]", 0, SIZE_MAX, true, authoring::runNavoWatch},
   };
   return pc::runProgram(argc, argv, info, viewer::runNavo, modes);
 }
