@@ -15,28 +15,11 @@ namespace {
 
 using std::to_string;
 
-// What each link kind is called on the page and the key the script binds
-// to it (KeyboardEvent.key), in link-kind order.
-struct KeyName {
-  const char* label;
-  const char* key;
-};
-constexpr KeyName kKeyNames[viewer::kLinkKindCount] = {
-    {"F1", "F1"},
-    {"F2", "F2"},
-    {"F3", "F3"},
-    {"F4", "F4"},
-    {"F5", "F5"},
-    {"F6", "F6"},
-    {"F7", "F7"},
-    {"F8", "F8"},
-    {"F9", "F9"},
-    {"F10", "F10"},
-    {"Return", "Enter"},
-    {"\xE2\x86\x91", "ArrowUp"},
-    {"\xE2\x86\x93", "ArrowDown"},
-    {"\xE2\x86\x90", "ArrowLeft"},
-    {"\xE2\x86\x92", "ArrowRight"},
+// The key the script binds to each link kind (KeyboardEvent.key), in
+// link-kind order.
+constexpr const char* kScriptKeys[viewer::kLinkKindCount] = {
+    "F1", "F2",  "F3",    "F4",      "F5",        "F6",        "F7",         "F8",
+    "F9", "F10", "Enter", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight",
 };
 
 constexpr char kStyle[] =
@@ -215,11 +198,12 @@ Site buildSite(const Hypertext& h, const SiteOptions& options, std::vector<std::
     std::string body = "<main>\n<pre class=\"screen\">\n" + d.screen + "</pre>\n" +
                        "<nav aria-label=\"Collegamenti\">\n<ul class=\"links\">\n";
     for (auto [k, target] : d.links) {
-      const KeyName& key = kKeyNames[k];
-      std::string what = std::string("<kbd>") + key.label + "</kbd> " + cardLink(drawn, target);
+      const std::string what = "<kbd>" +
+                               glyphText(viewer::kLinkKinds[static_cast<size_t>(k)].keyName) +
+                               "</kbd> " + cardLink(drawn, target);
       if (drawn.count(target))
-        body += "<li><a href=\"" + cardFile(target) + "\" data-key=\"" + key.key + "\">" + what +
-                "</a></li>\n";
+        body += "<li><a href=\"" + cardFile(target) + "\" data-key=\"" + kScriptKeys[k] + "\">" +
+                what + "</a></li>\n";
       else
         body += "<li class=\"dead\">" + what + "</li>\n";
     }
