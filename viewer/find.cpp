@@ -82,10 +82,12 @@ bool score(const SearchCard& c, const std::vector<std::string>& qs, Scored& s) {
     if (!found) return false;
     s.whole += whole;
   }
+  // Some word was found, so some line holds one.
   s.inOneLine = *std::max_element(perLine.begin(), perLine.end());
-  for (size_t i = 1, most = 0; i < perLine.size(); ++i)
-    if (perLine[i] > static_cast<int>(most)) {
-      most = static_cast<size_t>(perLine[i]);
+  int most = 0;
+  for (size_t i = 1; i < perLine.size(); ++i)
+    if (perLine[i] > most) {
+      most = perLine[i];
       s.hit.line = static_cast<int>(i);
     }
   return true;

@@ -114,7 +114,8 @@ TEST(NavoFind, OnlyTheShownTextIsSearched) {
   Rig rig;
   rig.addCards("NAVO", {{1, {"Uno", ":F1=2 nascosta"}},  // a link line
                         {2, long_},
-                        {3, {"Tre", "co/Hdi/Nce //nascosta"}}});  // codes read as drawn
+                        {3, {"Tre", "co/Hdi/Nce //nascosta"}},  // codes read as drawn
+                        {4, {":F1=1 nascosta"}}});              // nothing to show
   EXPECT_EQ(find(rig, {"nascosta"}), 0);
   EXPECT_EQ(rowUtf8(rig.screen(), 1), "   3  Tre: codice /nascosta");
   EXPECT_EQ(rowUtf8(rig.screen(), 2), "");
