@@ -10,6 +10,7 @@
 #include <set>
 
 #include "authoring/encoding.h"
+#include "authoring/graph.h"
 #include "cards/cardfile.h"
 #include "platform/cp437.h"
 #include "platform/run/program.h"
@@ -458,7 +459,7 @@ const std::string& fileOf(const Hypertext& h, const Finding& f) {
 }
 
 constexpr char kHelp[] =
-    "Usage: cardcheck [--verbose] [--format=text|json] NAME\n"
+    "Usage: cardcheck [--verbose] [--format=text|json | --graph] NAME\n"
     "\n"
     "Checks the card hypertext NAME.TXT (and NAME.IND when it is there) the way\n"
     "the viewers NAVO and KEYCARDS read it, and lists one finding per line with\n"
@@ -472,6 +473,9 @@ constexpr char kHelp[] =
     "finding that repeats in a card is listed once, with its count.\n"
     "\n"
     "  --verbose        also list comments (link lines that hold no label)\n"
+    "  --graph          print the links as a Graphviz graph instead (titles,\n"
+    "                   edges by key, unreachable cards dashed in red), e.g.\n"
+    "                   cardcheck --graph NAME | dot -Tsvg > name.svg\n"
     "  --format=json    a JSON array of findings, for tools\n"
     "  --format=text    plain lines, FILE:LINE: scheda N, riga M: ... (default)\n"
     "  --help           show this text and exit\n"
@@ -529,6 +533,7 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
           std::ostream& err) {
   CheckOptions options;
   bool json = false;
+  bool graph = false;
   std::vector<std::string> names;
   bool optionsEnded = false;
   for (const std::string& a : args) {
@@ -540,6 +545,8 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
       options.verbose = true;
     } else if (a == "--format=json") {
       json = true;
+    } else if (a == "--graph") {
+      graph = true;
     } else if (a == "--format=text") {
       json = false;
     } else if (a == "--help" || a == "-h") {
@@ -566,6 +573,10 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
     return 2;
   }
   std::vector<Finding> findings = checkHypertext(h, options);
+  if (graph) {
+    out << formatGraph(h, findings);
+    return 0;
+  }
   out << (json ? formatJson(h, findings) : formatPlain(h, findings));
   return findings.empty() ? 0 : 1;
 }

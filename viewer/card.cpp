@@ -8,21 +8,21 @@
 namespace viewer {
 
 const std::array<LinkKind, kLinkKindCount> kLinkKinds = {{
-    {"F1=", pc::keys::f(1)},
-    {"F2=", pc::keys::f(2)},
-    {"F3=", pc::keys::f(3)},
-    {"F4=", pc::keys::f(4)},
-    {"F5=", pc::keys::f(5)},
-    {"F6=", pc::keys::f(6)},
-    {"F7=", pc::keys::f(7)},
-    {"F8=", pc::keys::f(8)},
-    {"F9=", pc::keys::f(9)},
-    {"F10=", pc::keys::f(10)},
-    {"R=", pc::keys::kReturn},
-    {"A=", pc::keys::kUp},
-    {"B=", pc::keys::kDown},
-    {"S=", pc::keys::kLeft},
-    {"D=", pc::keys::kRight},
+    {"F1=", pc::keys::f(1), "F1"},
+    {"F2=", pc::keys::f(2), "F2"},
+    {"F3=", pc::keys::f(3), "F3"},
+    {"F4=", pc::keys::f(4), "F4"},
+    {"F5=", pc::keys::f(5), "F5"},
+    {"F6=", pc::keys::f(6), "F6"},
+    {"F7=", pc::keys::f(7), "F7"},
+    {"F8=", pc::keys::f(8), "F8"},
+    {"F9=", pc::keys::f(9), "F9"},
+    {"F10=", pc::keys::f(10), "F10"},
+    {"R=", pc::keys::kReturn, "Return"},
+    {"A=", pc::keys::kUp, "\x18"},
+    {"B=", pc::keys::kDown, "\x19"},
+    {"S=", pc::keys::kLeft, "\x1B"},
+    {"D=", pc::keys::kRight, "\x1A"},
 }};
 
 namespace {
@@ -106,21 +106,36 @@ KeySet parseLinks(Card& card) {
   return keys;
 }
 
-int visibleWidth(std::string_view line) {
-  int width = 0;
+namespace {
+
+// Calls show(c) for each character a line shows, as drawCard reads its codes.
+template <typename Show>
+void readShown(std::string_view line, Show show) {
   for (size_t i = 0; i < line.size();) {
     if (line[i] != '/') {
-      ++width;
-      ++i;
+      show(line[i++]);
       continue;
     }
     if (i + 1 < line.size()) {
       const MarkupCode* code = markupCode(line[i + 1]);
-      if (code && !code->setsColour) ++width;
+      if (code && !code->setsColour) show(static_cast<char>(code->value));
     }
     i += 2;
   }
+}
+
+}  // namespace
+
+int visibleWidth(std::string_view line) {
+  int width = 0;
+  readShown(line, [&](char) { ++width; });
   return width;
+}
+
+std::string visibleText(std::string_view line) {
+  std::string text;
+  readShown(line, [&](char c) { text += c; });
+  return text;
 }
 
 Rect measureCard(Card& card) {
