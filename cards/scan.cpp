@@ -61,7 +61,11 @@ bool CardScanner::feed(std::string_view bytes) {
 }
 
 void CardScanner::finish() {
-  if (inLine_) endLine(false);
+  if (inLine_) {
+    // A CR standing last was half of the line end.
+    unendedLastLine_ = lastWasCr_ ? 1 : 2;
+    endLine(false);
+  }
   closeCard(offset_);
   ended_ = true;
 }
