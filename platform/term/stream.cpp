@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -128,6 +129,7 @@ std::string StreamDevice::rowText(const TextScreen& screen, int row, bool keepTo
 }
 
 void StreamDevice::finishRow(const std::string& text, std::string& out) {
+  pageFresh_ = false;
   if (setup_.toTerminal) {
     if (!pendingShown_ || pendingText_ != text) {
       if (pendingShown_) out += "\r\x1b[K";
@@ -152,6 +154,7 @@ void StreamDevice::sync(const TextScreen& screen, std::string& out) {
       out += text;
       pendingShown_ = true;
       pendingText_ = text;
+      pageFresh_ = false;
     }
   }
 }
@@ -191,9 +194,26 @@ void StreamDevice::beforeClear(const TextScreen& screen) {
   std::string out;
   sync(screen, out);
   flushAll(screen, out);
+  if (setup_.toTerminal && !pageFresh_) {
+    out += freshPage();
+    pageFresh_ = true;
+  }
   writeOut(out);
   next_ = 1;
   haveLast_ = false;
+}
+
+std::string StreamDevice::freshPage() const {
+  int rows = TextScreen::kRows;  // size unknown: the PC's
+  winsize ws{};
+  if (ioctl(setup_.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) rows = ws.ws_row;
+  // From the cursor's row, one line feed fewer than the terminal has rows
+  // scrolls every row above it into the scrollback, and no blank one; the
+  // cursor's row, where the command was typed and its output begins, comes
+  // to the top, and is erased with what stands below.
+  std::string out(static_cast<size_t>(rows - 1), '\n');
+  out += "\x1b[H\x1b[J";
+  return out;
 }
 
 bool StreamDevice::fill(int timeout_ms) {

@@ -7,13 +7,16 @@
 // into lines. A row is finished when the cursor leaves it for a later row
 // (a new line, or a locate further down: blank rows between come out as
 // empty lines), when it is about to scroll away, or when the screen is
-// cleared (which starts a fresh page and erases nothing). Trailing blanks
-// are cut. On a terminal the unfinished row is shown too, rewritten in place
-// as it changes, in colour; on a pipe or file only finished lines, plain
-// UTF-8, never an escape code; once the pipe's reader has gone, nothing
-// more, and the program goes on as if it were read. Keys from a pipe: LF,
-// CR or CR LF is Return, other bytes UTF-8 characters; after the end of the
-// input every wait gets Return, so a prompt never hangs.
+// cleared. Trailing blanks are cut. On a terminal a clear gives a fresh
+// page: what the terminal showed above the cursor goes into its scrollback
+// and the next row is written on the terminal's row 1, so rows stand where
+// the program put them. The unfinished row is shown too, rewritten in place
+// as it changes, in colour. On a pipe or file a clear just starts the next
+// line, and only finished lines go out, plain UTF-8, never an escape code;
+// once the pipe's reader has gone, nothing more, and the program goes on as
+// if it were read. Keys from a pipe: LF, CR or CR LF is Return, other bytes
+// UTF-8 characters; after the end of the input every wait gets Return, so a
+// prompt never hangs.
 #pragma once
 
 #include <memory>
@@ -66,6 +69,8 @@ class StreamDevice : public Device {
   // Every row not out yet that holds something, the cursor's included.
   void flushAll(const TextScreen& screen, std::string& out);
   void finishRow(const std::string& text, std::string& out);
+  // The bytes that give a terminal a fresh page, its cursor at row 1.
+  std::string freshPage() const;
   std::string rowText(const TextScreen& screen, int row, bool keepToCursor) const;
   bool fill(int timeout_ms);  // reads more of inFd; false on timeout or end
   Key pipeKey(int timeout_ms);
@@ -87,6 +92,7 @@ class StreamDevice : public Device {
   bool haveLast_ = false;
   int next_ = 1;               // first row not yet out as a line
   bool pendingShown_ = false;  // the terminal's current line holds an unfinished row
+  bool pageFresh_ = false;     // nothing written since the last fresh page
   std::string pendingText_;
 
   // Output to a pipe or file not yet written, and since when.

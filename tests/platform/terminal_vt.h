@@ -1,7 +1,8 @@
 // A tiny terminal for the device tests: it runs the bytes a device writes
 // (cursor moves, erase, SGR colours, the DEC modes the devices set, UTF-8
 // text, CR, LF, BEL) into a grid, and counts anything else it is sent, so a
-// test can compare what a user would see with the PC screen.
+// test can compare what a user would see with the PC screen. A line feed on
+// the last row scrolls, the top row going into the scrollback.
 #pragma once
 
 #include <string>
@@ -22,6 +23,8 @@ class Vt {
 
   const Cell& at(int row, int col) const { return grid_[(row - 1) * columns_ + (col - 1)]; }
   std::string rowText(int row) const;
+  // The rows scrolled off the top, oldest first, as rowText gives them.
+  const std::vector<std::string>& scrollback() const { return scrollback_; }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return col_; }
   bool cursorVisible() const { return cursorVisible_; }
@@ -38,6 +41,7 @@ class Vt {
 
   int rows_, columns_;
   std::vector<Cell> grid_;
+  std::vector<std::string> scrollback_;
   int row_ = 1, col_ = 1;
   int fg_ = -1, bg_ = -1;
   bool cursorVisible_ = true, alternate_ = false, autowrap_ = true, meta_ = false;
