@@ -68,10 +68,15 @@ class StreamDevice : public Device {
   void sync(const TextScreen& screen, std::string& out);
   // Every row not out yet that holds something, the cursor's included.
   void flushAll(const TextScreen& screen, std::string& out);
-  void finishRow(const std::string& text, std::string& out);
+  void finishRow(const TextScreen& screen, int row, std::string& out);
+  // Brings the terminal's current line from the unfinished row shown to text.
+  void showPending(const std::string& text, bool finishing, std::string& out);
   // The bytes that give a terminal a fresh page, its cursor at row 1.
   std::string freshPage() const;
-  std::string rowText(const TextScreen& screen, int row, bool keepToCursor) const;
+  // The row as it goes out, trailing blanks cut (up to the cursor's column
+  // when keepToCursor), appended to text.
+  void appendRow(const TextScreen& screen, int row, bool keepToCursor, std::string& text) const;
+  bool rowEmpty(const TextScreen& screen, int row) const;
   bool fill(int timeout_ms);  // reads more of inFd; false on timeout or end
   Key pipeKey(int timeout_ms);
   void writeOut(const std::string& bytes);
@@ -94,6 +99,8 @@ class StreamDevice : public Device {
   bool pendingShown_ = false;  // the terminal's current line holds an unfinished row
   bool pageFresh_ = false;     // nothing written since the last fresh page
   std::string pendingText_;
+  std::string scratch_;  // a row being made, kept to spare the allocations
+  std::string lines_;    // the lines a scroll puts out, likewise
 
   // Output to a pipe or file not yet written, and since when.
   static constexpr size_t kHoldBytes = 64 * 1024;
