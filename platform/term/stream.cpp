@@ -200,7 +200,8 @@ void StreamDevice::sync(const TextScreen& screen, std::string& out) {
   if (setup_.toTerminal && r == next_) {
     scratch_.clear();
     appendRow(screen, r, true, scratch_);
-    if (!pendingShown_ || scratch_ != pendingText_) {
+    // An empty row is shown by nothing: there is nothing to take back.
+    if (pendingShown_ ? scratch_ != pendingText_ : !scratch_.empty()) {
       showPending(scratch_, false, out);
       pendingShown_ = true;
       pendingText_ = scratch_;

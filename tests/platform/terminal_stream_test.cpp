@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -335,6 +336,48 @@ TEST(StreamOnTerminal, AClearGivesAFreshPageAndKeepsWhatWasShown) {
     EXPECT_EQ(vt.scrollback(), scrolled);
     for (const auto& [row, text] : c.rows) EXPECT_EQ(vt.rowText(row), text) << "row " << row;
     EXPECT_EQ(vt.strays(), 0);
+  }
+}
+
+// A row goes out once: shown unfinished as the screen scrolls, it is not
+// erased and written again when it is finished, nor when a typed character
+// is added to it.
+TEST(StreamOnTerminal, EachRowIsWrittenOnce) {
+  const struct {
+    const char* what;
+    std::function<void(pc::Machine&)> program;
+    const char* input;
+    std::vector<std::string> once;  // each written exactly once
+  } cases[] = {
+      {"a report that scrolls, lines ending in a blank",
+       [](pc::Machine& m) {
+         for (int i = 1; i <= 40; ++i) {
+           m.print("Scheda" + pc::listNumber(i));
+           m.newLine();
+         }
+       },
+       "",
+       {"Scheda 1", "Scheda 25", "Scheda 26", "Scheda 40"}},
+      {"a prompt and what is typed at it",
+       [](pc::Machine& m) {
+         m.locate(25, 1);
+         m.print("Nome: ");
+         m.readLine();
+       },
+       "abc\r",
+       {"Nome:", "a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PipeStream s(true, c.input, false);
+    std::string out = s.run(c.program);
+    EXPECT_EQ(out.find("\x1b[K"), std::string::npos) << "a row erased to be written again";
+    for (const std::string& text : c.once) {
+      int times = 0;  // "Scheda 2" is not in "Scheda 25"
+      for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+        times += at + text.size() == out.size() || !std::isdigit(out[at + text.size()]);
+      EXPECT_EQ(times, 1) << text;
+    }
   }
 }
 
