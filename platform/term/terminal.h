@@ -77,6 +77,8 @@ class TerminalDevice : public Device {
   void handleEvents();
   void querySize();
   void draw(bool full);
+  // Takes the cursor to row r, column c, by the fewest bytes.
+  void moveTo(std::string& out, int r, int c);
   void writeOut(const std::string& bytes);
 
   TerminalSetup setup_;
@@ -95,6 +97,7 @@ class TerminalDevice : public Device {
   bool shownValid_ = false;
   bool noticeShown_ = false;
   int cursorRow_ = 0, cursorCol_ = 0;  // 0: unknown
+  std::string move_;                   // the move being made, kept to spare allocations
   int attr_ = -1;                      // -1: unknown
   int cursorVisible_ = -1;             // -1: unknown
 };

@@ -1,5 +1,6 @@
 #include "tests/platform/terminal_vt.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testing_support {
@@ -60,6 +61,9 @@ void Vt::sequence(const std::string& params, char final) {
     case 'H':
       row_ = arg(0, 1);
       col_ = arg(1, 1);
+      return;
+    case 'C':
+      col_ = std::min(col_ + arg(0, 1), columns_);
       return;
     case 'J': {
       // 0: from the cursor to the end of the screen; 2: all of it.

@@ -1,5 +1,5 @@
 // A tiny terminal for the device tests: it runs the bytes a device writes
-// (cursor moves, erase, SGR colours, the DEC modes the devices set, UTF-8
+// (cursor moves absolute and forward, erase, SGR colours, the DEC modes the devices set, UTF-8
 // text, CR, LF, BEL) into a grid, and counts anything else it is sent, so a
 // test can compare what a user would see with the PC screen. A line feed on
 // the last row scrolls, the top row going into the scrollback.
