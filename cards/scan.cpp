@@ -3,10 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cards/cardfile.h"
 
 namespace cards {
 namespace {
+
+// The next LF in [p, end), or nullptr. Lines are short, so a call to memchr
+// for each cost more than the look itself: inline, 16 bytes at a time.
+inline const char* findLf(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const int hits =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf));
+    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+}
 
 // Enough of a marker line for any number it can hold.
 constexpr size_t kMarkerKept = 4096;
@@ -21,7 +39,7 @@ bool CardScanner::feed(std::string_view bytes) {
   const char* ctrlZ = static_cast<const char*>(std::memchr(p, kCtrlZ, bytes.size()));
   if (ctrlZ) end = ctrlZ;
   while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* lf = findLf(p, end);
     // Most lines are ordinary, whole in the block and well formed: count them and go on.
     if (!inLine_ && lf && *p != '@') {
       auto len = static_cast<int64_t>(lf - p);
