@@ -8,6 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -129,6 +134,27 @@ void StreamDevice::appendRow(const TextScreen& screen, int row, bool keepToCurso
   text.resize(at + static_cast<size_t>(end));
   char* p = text.data() + at;
   int col = 0;
+#if defined(__SSE2__)
+  // Sixteen cells at a time while all are plain: their bytes packed out of
+  // the cells, whose first byte is the character (little-endian lanes).
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
+  const __m128i low = _mm_set1_epi16(0x00FF);
+  for (; col + 16 <= end; col += 16) {
+    const auto* q = reinterpret_cast<const __m128i*>(cells + col);
+    const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
+    const __m128i chars = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
+    // Signed bytes: 0x80 and above fail the first test.
+    __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(chars, _mm_set1_epi8(0x1f)),
+                                  _mm_cmplt_epi8(chars, _mm_set1_epi8(0x7f)));
+    if (setup_.toTerminal) {
+      const __m128i attrs = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+      plain = _mm_and_si128(plain, _mm_cmpeq_epi8(attrs, _mm_set1_epi8(attr::kNormal)));
+    }
+    if (_mm_movemask_epi8(plain) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), chars);
+    p += 16;
+  }
+#endif
   for (; col < end; ++col) {
     const Cell& c = cells[col];
     if (c.ch < 0x20 || c.ch >= 0x7f || (setup_.toTerminal && c.attr != attr::kNormal)) break;
