@@ -73,6 +73,10 @@ class CardScanner {
 
  private:
   void endLine(bool withLf);
+  // Counts the ordinary lines from p, a line start: each whole, ended by
+  // CR LF, of at most 255 characters and no marker. Gives where the first
+  // other line, or the unfinished last one, begins.
+  const char* ordinaryLines(const char* p, const char* end);
   void closeCard(int64_t end);
 
   ScanListener& listener_;
