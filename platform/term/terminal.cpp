@@ -197,7 +197,7 @@ void TerminalDevice::draw(bool full) {
       seen = cell;
       cursorRow_ = r;
       cursorCol_ = c + 1;
-      if (c >= columns_) cursorCol_ = 0;  // stuck in the last column: only the row is known
+      if (c >= columns_) cursorRow_ = cursorCol_ = 0;  // stuck in the last column
     }
   }
   shownValid_ = true;
