@@ -35,8 +35,9 @@ struct Code {
   char code;
   bool end;
 };
-std::vector<Code> codesOf(std::string_view line) {
-  std::vector<Code> codes;
+// Into `codes`, emptied first: a checker keeps one for all the lines.
+void codesOf(std::string_view line, std::vector<Code>& codes) {
+  codes.clear();
   for (size_t i = 0; i < line.size();) {
     if (line[i] != '/') {
       ++i;
@@ -46,7 +47,6 @@ std::vector<Code> codesOf(std::string_view line) {
     codes.push_back({i, end ? '\0' : line[i + 1], end});
     i += 2;
   }
-  return codes;
 }
 bool isCode(const Code& c) {
   return !c.end && viewer::markupCode(c.code) != nullptr;
@@ -333,7 +333,8 @@ class Checker {
       if (isLinkLine(line))
         add(n, i, "link-shown",
             "la riga di collegamento \x8a mostrata come testo: righe da mostrare la seguono");
-      for (const Code& c : codesOf(line)) {
+      codesOf(line, codes_);
+      for (const Code& c : codes_) {
         if (isColourCode(c.code)) lastColour = i;
         if (isCode(c)) continue;
         auto same = std::find_if(unknown.begin(), unknown.end(), [&](const Unknown& u) {
@@ -362,16 +363,16 @@ class Checker {
     // Links, line by line, with the viewer's own parseLinks on each line
     // alone: a kind found again in a later line takes that line's number.
     std::array<int, viewer::kLinkKindCount> lineOf{};
+    // parseLinks reads the lines after the shown ones: a card of this line
+    // alone, none shown, finds what the line gives.
+    viewer::Card one;
     for (int j = shown + 1; j <= held; ++j) {
       const std::string& line = lines[static_cast<size_t>(j - 1)];
       if (!isLinkLine(line)) {
         add(n, j, "hidden-line",
             "testo nascosto: la riga viene dopo le righe mostrate e non comincia con \":\"");
       }
-      viewer::Card one;
-      one.lines.assign(lines.begin(), lines.begin() + shown);
-      one.lines.push_back(line);
-      one.shownLines = shown;
+      one.lines.assign(1, line);
       viewer::KeySet found = viewer::parseLinks(one);
       if (found.empty() && isLinkLine(line) && options_.verbose)
         add(n, j, "comment", "commento: riga di collegamento senza etichette, ignorata");
@@ -417,7 +418,8 @@ class Checker {
   std::vector<Finding> found_;
   std::set<int> present_;
   std::map<int, std::vector<int>> links_;
-  bool lfText_ = false;  // no line ends in CR LF
+  bool lfText_ = false;      // no line ends in CR LF
+  std::vector<Code> codes_;  // the codes of the line being checked
 };
 
 // CP437 as UTF-8 for JSON: control bytes stay the characters they are, for

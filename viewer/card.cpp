@@ -1,5 +1,6 @@
 #include "viewer/card.h"
 
+#include <bit>
 #include <cmath>
 
 #include "cards/cardfile.h"
@@ -92,15 +93,50 @@ int16_t linkNumber(std::string_view s) {
   return static_cast<int16_t>(value);
 }
 
+namespace {
+
+// For each byte, the kinds whose label has it just before its "=": a link
+// line is read at its "=" signs, and each is tried only against those.
+struct KindsBeforeEquals {
+  std::array<uint16_t, 256> kinds{};
+  KindsBeforeEquals() {
+    for (int i = 0; i < kLinkKindCount; ++i) {
+      const std::string_view label = kLinkKinds[static_cast<size_t>(i)].label;
+      kinds[static_cast<uint8_t>(label[label.size() - 2])] |= static_cast<uint16_t>(1u << i);
+    }
+  }
+};
+
+}  // namespace
+
 KeySet parseLinks(Card& card) {
+  static const KindsBeforeEquals table;
   KeySet keys;
   for (size_t j = static_cast<size_t>(card.shownLines); j < card.lines.size(); ++j) {
-    const std::string& line = card.lines[j];
-    for (int i = 0; i < kLinkKindCount; ++i) {
-      size_t at = line.find(kLinkKinds[i].label);
-      if (at == std::string::npos) continue;
-      if (!contains(keys, kLinkKinds[i].key)) keys.push_back(kLinkKinds[i].key);
-      card.targets[i] = linkNumber(std::string_view(line).substr(at + kLinkKinds[i].label.size()));
+    const std::string_view line = card.lines[j];
+    // Each kind at the first place of its label in the line. Every label
+    // ends in "=", so only the places of "=" are looked at, once each.
+    std::array<size_t, kLinkKindCount> first;
+    uint16_t found = 0;
+    for (size_t eq = line.find('='); eq != std::string_view::npos; eq = line.find('=', eq + 1)) {
+      if (eq == 0) continue;
+      for (uint16_t candidates = table.kinds[static_cast<uint8_t>(line[eq - 1])] & ~found;
+           candidates != 0; candidates &= static_cast<uint16_t>(candidates - 1)) {
+        const int i = std::countr_zero(candidates);
+        const std::string_view label = kLinkKinds[static_cast<size_t>(i)].label;
+        const size_t n = label.size();
+        if (eq + 1 >= n && line.substr(eq + 1 - n, n) == label) {
+          first[static_cast<size_t>(i)] = eq + 1 - n;
+          found |= static_cast<uint16_t>(1u << i);
+        }
+      }
+    }
+    // In the kinds' order, as the keys are listed.
+    for (; found != 0; found &= static_cast<uint16_t>(found - 1)) {
+      const int i = std::countr_zero(found);
+      const LinkKind& kind = kLinkKinds[static_cast<size_t>(i)];
+      if (!contains(keys, kind.key)) keys.push_back(kind.key);
+      card.targets[i] = linkNumber(line.substr(first[static_cast<size_t>(i)] + kind.label.size()));
     }
   }
   return keys;

@@ -42,13 +42,15 @@ Key ScriptedDevice::nextKey(int timeout_ms) {
   arriveUntil(now_);
   if (buffer_.empty() && timeout_ms != 0) {
     ++waits_;
+    if (timeout_ms > 0) ++timedWaits_;
     uint64_t limit = timeout_ms < 0 ? UINT64_MAX : now_ + static_cast<uint64_t>(timeout_ms);
-    if (!timed_.empty() && timed_.front().at <= limit) {
-      now_ = timed_.front().at;
-      arriveUntil(now_);
-    } else if (!bursts_.empty()) {
+    // A burst comes as the wait begins, so before any key timed for later.
+    if (!bursts_.empty()) {
       buffer_.insert(buffer_.end(), bursts_.front().begin(), bursts_.front().end());
       bursts_.pop_front();
+    } else if (!timed_.empty() && timed_.front().at <= limit) {
+      now_ = timed_.front().at;
+      arriveUntil(now_);
     } else {
       throw ScriptEnded{};
     }
