@@ -64,6 +64,12 @@ bool writeToReader(int fd, const std::string& bytes) {
 }  // namespace
 
 StreamDevice::StreamDevice(const StreamSetup& setup) : setup_(setup) {
+  if (setup_.toTerminal) {
+    // UTF-8 read by a Latin-1 terminal holds C1 controls: its own glyphs.
+    auto codeset =
+        std::make_unique<Codeset>(setup_.codeset.empty() ? Codeset::ofLocale() : setup_.codeset);
+    if (!codeset->utf8()) codeset_ = std::move(codeset);
+  }
   if (setup_.keysFromTerminal || setup_.toTerminal) {
     tty::Setup s;
     s.termFd = setup_.keysFromTerminal ? setup_.inFd : -1;
@@ -172,6 +178,8 @@ void StreamDevice::appendRow(const TextScreen& screen, int row, bool keepToCurso
     }
     if (c.ch >= 0x20 && c.ch < 0x7f)
       text.push_back(static_cast<char>(c.ch));  // its own glyph
+    else if (codeset_)
+      codeset_->appendGlyph(text, c.ch);
     else
       text += glyphUtf8(c.ch);
   }

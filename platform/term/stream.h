@@ -23,6 +23,7 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/term/codeset.h"
 #include "platform/term/keydecoder.h"
 
 namespace pc {
@@ -34,6 +35,9 @@ struct StreamSetup {
   int outFd = 1;
   bool keysFromTerminal = false;  // inFd is a terminal: raw mode, escape sequences
   bool toTerminal = false;        // outFd is a terminal: unfinished row, colours, BEL
+  // The terminal's codeset (toTerminal only): empty, the locale's. A pipe
+  // gets UTF-8 whatever the locale.
+  std::string codeset;
   bool handleSignals = true;
 };
 
@@ -83,6 +87,8 @@ class StreamDevice : public Device {
   void flushHeld();
 
   StreamSetup setup_;
+  // Set for a terminal whose codeset is not UTF-8: the glyphs it can show.
+  std::unique_ptr<Codeset> codeset_;
   Input input_{*this};
   KeyDecoder decoder_{input_};
   std::string bytes_;

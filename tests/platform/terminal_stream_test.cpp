@@ -19,13 +19,15 @@ namespace {
 
 class PipeStream : public testing_support::DevicePipes {
  public:
-  explicit PipeStream(bool toTerminal, const std::string& input = "", bool closeInput = true) {
+  explicit PipeStream(bool toTerminal, const std::string& input = "", bool closeInput = true,
+                      const std::string& codeset = "UTF-8") {
     if (!input.empty()) typeBytes(input);
     if (closeInput) closeKeyboard();
     pc::StreamSetup s;
     s.inFd = deviceIn();
     s.outFd = deviceOut();
     s.toTerminal = toTerminal;
+    s.codeset = codeset;
     s.handleSignals = false;
     device = std::make_unique<pc::StreamDevice>(s);
   }
@@ -379,6 +381,23 @@ TEST(StreamOnTerminal, EachRowIsWrittenOnce) {
       EXPECT_EQ(times, 1) << text;
     }
   }
+}
+
+// A console tool's report on a terminal of a Latin-1 locale: its letters in
+// Latin-1, its frames in line drawing, never a byte that terminal reads as
+// a C1 control; into a pipe it stays UTF-8 whatever the terminal's codeset.
+TEST(StreamOnTerminal, ALatin1TerminalGetsItsOwnCharacters) {
+  auto report = [](pc::Machine& m) {
+    m.print("citt\x85 \xC9\xCD\xBB");
+    m.newLine();
+  };
+  PipeStream latin1(true, "", true, "ISO-8859-1");
+  const std::string shown = latin1.run(report);
+  for (unsigned char c : shown) EXPECT_FALSE(c >= 0x80 && c <= 0x9F) << int(c);
+  EXPECT_NE(shown.find("citt\xE0"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\x1b(0"), std::string::npos) << shown;
+  PipeStream pipe(false, "", true, "ISO-8859-1");
+  EXPECT_EQ(pipe.run(report), "citt\xC3\xA0 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
 }
 
 TEST(StreamOnTerminal, BeepOnlyOnATerminal) {
