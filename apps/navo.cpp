@@ -6,13 +6,17 @@
 
 int main(int argc, char** argv) {
   static const pc::ProgramInfo info{
-      "navo", "[NAME]",
+      "navo",
+      "[--mouse] [NAME]",
       "Browses the card hypertext NAME.TXT with its index NAME.IND.\n"
       "\n"
       "Arguments:\n"
       "  NAME             base name of the card files, a folder part allowed\n"
       "                   (default NAVO); each name is matched exactly, then in\n"
       "                   capitals, then to the one name equal regardless of case\n"
+      "  --mouse          in a terminal too, a click on a key's name in the card or\n"
+      "                   on the status line acts as that key (a window always\n"
+      "                   takes clicks)\n"
       "\n"
       "Keys:\n"
       "  F1..F10, Return, arrows   follow the links the card offers\n"
@@ -23,6 +27,8 @@ int main(int argc, char** argv) {
       "\n"
       "Exit status: 0 after Alt-F10, 1 when the files or card 1 cannot be read,\n"
       "2 when the options are wrong or there is no terminal.",
+      true,
+      nullptr,
       true};
   return pc::runProgram(argc, argv, info, viewer::runNavo);
 }

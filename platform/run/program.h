@@ -23,6 +23,9 @@ struct ProgramInfo {
   // options: whole words ("--try") or prefixes ending in "=" ("--mode=");
   // nullptr-terminated, or nullptr for none. They go to the tail as given.
   const char* const* ownOptions = nullptr;
+  // Takes --mouse: in a terminal, a click on a key's name acts as that key
+  // (in a window clicks always do), where the program says (setClickAreas).
+  bool mouse = false;
 };
 
 struct Options {
@@ -30,6 +33,7 @@ struct Options {
   Display display = Display::kAuto;
   std::string adapter = "vga";
   bool terminalColours = false;  // --colours=terminal: the terminal's own palette
+  bool mouse = false;            // --mouse: the terminal reports clicks
   bool help = false;
   bool version = false;
   std::string tail;   // the program's own arguments joined by single blanks, CP437
@@ -38,8 +42,10 @@ struct Options {
 
 // Options end at the first word that is not one of them, or after "--".
 // A word of `ownOptions` (ProgramInfo) is the program's: it joins the tail,
-// before the words that follow the options.
-Options parseOptions(int argc, const char* const* argv, const char* const* ownOptions = nullptr);
+// before the words that follow the options. --mouse is an option only for a
+// program that takes it (ProgramInfo::mouse).
+Options parseOptions(int argc, const char* const* argv, const char* const* ownOptions = nullptr,
+                     bool takesMouse = false);
 
 // --version: "navo (NAVO toolkit) 0.1.0" and a line end.
 std::string versionLine(std::string_view program);
