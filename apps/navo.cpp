@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
       "  NAME             base name of the card files, a folder part allowed\n"
       "                   (default NAVO); each name is matched exactly, then in\n"
       "                   capitals, then to the one name equal regardless of case\n"
+      "\n"
+      "Options:\n"
       "  --mouse          in a terminal too, a click on a key's name in the card or\n"
       "                   on the status line acts as that key (a window always\n"
       "                   takes clicks)\n"
