@@ -8,6 +8,8 @@
 #include "platform/cp437.h"
 #include "platform/run/program.h"
 #include "viewer/card.h"
+#include "viewer/find.h"
+#include "viewer/offscreen.h"
 
 namespace authoring {
 
@@ -15,28 +17,11 @@ namespace {
 
 using std::to_string;
 
-// What each link kind is called on the page and the key the script binds
-// to it (KeyboardEvent.key), in link-kind order.
-struct KeyName {
-  const char* label;
-  const char* key;
-};
-constexpr KeyName kKeyNames[viewer::kLinkKindCount] = {
-    {"F1", "F1"},
-    {"F2", "F2"},
-    {"F3", "F3"},
-    {"F4", "F4"},
-    {"F5", "F5"},
-    {"F6", "F6"},
-    {"F7", "F7"},
-    {"F8", "F8"},
-    {"F9", "F9"},
-    {"F10", "F10"},
-    {"Return", "Enter"},
-    {"\xE2\x86\x91", "ArrowUp"},
-    {"\xE2\x86\x93", "ArrowDown"},
-    {"\xE2\x86\x90", "ArrowLeft"},
-    {"\xE2\x86\x92", "ArrowRight"},
+// The key the script binds to each link kind (KeyboardEvent.key), in
+// link-kind order.
+constexpr const char* kScriptKeys[viewer::kLinkKindCount] = {
+    "F1", "F2",  "F3",    "F4",      "F5",        "F6",        "F7",         "F8",
+    "F9", "F10", "Enter", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight",
 };
 
 constexpr char kStyle[] =
@@ -55,6 +40,11 @@ a { color: #55ffff; text-decoration: none; }
 a:hover, a:focus { color: #ffff55; outline: none; text-decoration: underline; }
 kbd { font: inherit; color: #000; background: #aaa; padding: 0 .4em; }
 .dead { color: #555; }
+form.search { margin: 1em 0; }
+input[type=search] { font: inherit; width: 40ch; color: #fff; background: #000;
+  border: 1px solid #aaa; padding: 0 .4em; }
+ol.results { padding: 0; margin: 1em 0; list-style: none; }
+mark { color: #fff; background: none; }
 table { border-collapse: collapse; }
 td { padding: 0 1.5em 0 0; }
 .f0 { color: #000; } .f1 { color: #00a; } .f2 { color: #0a0; } .f3 { color: #0aa; }
@@ -73,6 +63,7 @@ td { padding: 0 1.5em 0 0; }
 constexpr char kScript[] = R"(<script>
 document.addEventListener("keydown", function (e) {
   if (e.altKey || e.ctrlKey || e.metaKey) return;
+  if (e.target && e.target.tagName === "INPUT") return;  // typed into the search box
   if (e.key === "Escape") { e.preventDefault(); history.back(); return; }
   if (e.key === "Tab" && !e.shiftKey) { e.preventDefault(); history.forward(); return; }
   if (e.key === "Enter" && document.activeElement && document.activeElement.href) return;
@@ -82,6 +73,158 @@ document.addEventListener("keydown", function (e) {
 });
 </script>
 )";
+
+// The search box of index.html over the cards' shown text: the folding and
+// the order of navo --find (viewer/find.h), in the browser. NAVO_FOLD maps
+// each letter or digit of code page 437 to its folded form (anything else
+// breaks words), NAVO_CARDS holds each card's number and shown lines,
+// title first.
+constexpr char kSearchScript[] = R"(
+(function () {
+  "use strict";
+  function words(text) {
+    var list = [], w = null, i = 0;
+    for (var ch of text) {
+      var f = NAVO_FOLD[ch];
+      if (f === undefined) {
+        if (w) { w.to = i; list.push(w); w = null; }
+      } else {
+        if (!w) w = { from: i, folded: "" };
+        w.folded += f;
+      }
+      i += ch.length;
+    }
+    if (w) { w.to = i; list.push(w); }
+    return list;
+  }
+  function wanted(query) {
+    var qs = [];
+    words(query.normalize("NFC")).forEach(function (w) {
+      if (qs.indexOf(w.folded) < 0) qs.push(w.folded);
+    });
+    return qs;
+  }
+  function score(card, qs) {
+    var lines = card[1].map(words), perLine = lines.map(function () { return 0; });
+    var s = { card: card, line: 0, inTitle: 0, whole: 0, inOneLine: 0, places: 0 };
+    for (var q of qs) {
+      var found = false, whole = false;
+      lines.forEach(function (ws, i) {
+        var here = false;
+        ws.forEach(function (w) {
+          if (!w.folded.startsWith(q)) return;
+          here = true;
+          whole = whole || w.folded === q;
+          s.places++;
+        });
+        if (!here) return;
+        found = true;
+        perLine[i]++;
+        if (i === 0) s.inTitle++;
+      });
+      if (!found) return null;
+      if (whole) s.whole++;
+    }
+    s.inOneLine = Math.max.apply(null, perLine);
+    for (var i = 1, most = 0; i < perLine.length; i++)
+      if (perLine[i] > most) { most = perLine[i]; s.line = i; }
+    return s;
+  }
+  function search(query) {
+    var qs = wanted(query), found = [];
+    if (!qs.length) return { qs: qs, hits: found };
+    NAVO_CARDS.forEach(function (c) { var s = score(c, qs); if (s) found.push(s); });
+    found.sort(function (a, b) {
+      return b.inTitle - a.inTitle || b.whole - a.whole || b.inOneLine - a.inOneLine ||
+             b.places - a.places || a.card[0] - b.card[0];
+    });
+    return { qs: qs, hits: found };
+  }
+  function trimmed(s) { return s.replace(/^ +| +$/g, ""); }
+  function marked(text, qs) {
+    var out = document.createDocumentFragment(), at = 0;
+    words(text).forEach(function (w) {
+      if (!qs.some(function (q) { return w.folded.startsWith(q); })) return;
+      out.append(text.slice(at, w.from));
+      var m = document.createElement("mark");
+      m.textContent = text.slice(w.from, w.to);
+      out.append(m);
+      at = w.to;
+    });
+    out.append(text.slice(at));
+    return out;
+  }
+  var form = document.querySelector("form.search"), box = document.getElementById("search");
+  var results = document.getElementById("results");
+  if (!form || !box || !results) return;
+  form.hidden = false;
+  form.addEventListener("submit", function (e) { e.preventDefault(); });
+  function show() {
+    var r = search(box.value);
+    results.textContent = "";
+    if (!r.qs.length) return;
+    if (!r.hits.length) {
+      var none = document.createElement("li");
+      none.className = "dead";
+      none.textContent = "Nessuna scheda contiene \u201c" + box.value + "\u201d";
+      results.append(none);
+      return;
+    }
+    r.hits.forEach(function (h) {
+      var li = document.createElement("li"), a = document.createElement("a");
+      a.href = "card-" + h.card[0] + ".html";
+      a.textContent = "scheda " + h.card[0];
+      li.append(a, " ", marked(trimmed(h.card[1][0] || ""), r.qs));
+      if (h.line) li.append(": ", marked(trimmed(h.card[1][h.line]), r.qs));
+      results.append(li);
+    });
+  }
+  box.addEventListener("input", show);
+  if (box.value) show();
+})();
+)";
+
+// A JavaScript string of UTF-8 text.
+std::string jsString(std::string_view utf8) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\')
+      out += {'\\', ch};
+    else if (c < 0x20)
+      out += std::string("\\u00") + hex[c >> 4] + hex[c & 15];
+    else
+      out += ch;
+  }
+  return out + "\"";
+}
+
+// Code page 437 as the glyphs the card pages show, byte for byte.
+std::string glyphs(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) pc::appendUtf8(out, pc::cp437ToUnicode(static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::string searchScript(const std::vector<viewer::SearchCard>& cards) {
+  std::string fold = "var NAVO_FOLD = {";
+  for (int b = 0; b < 256; ++b) {
+    const std::string_view f = viewer::foldedByte(static_cast<uint8_t>(b));
+    if (f == " ") continue;
+    if (fold.back() != '{') fold += ",";
+    fold += jsString(glyphs(std::string(1, static_cast<char>(b)))) + ":" + jsString(f);
+  }
+  std::string list = "var NAVO_CARDS = [\n";
+  for (const viewer::SearchCard& c : cards) {
+    list += "[" + to_string(c.number) + ", [";
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      list += (i ? ", " : "") + jsString(glyphs(c.lines[i]));
+    list += "]],\n";
+  }
+  return "// card2html: what the search box of index.html searches, and how.\n\"use strict\";\n" +
+         fold + "};\n" + list + "];\n" + kSearchScript;
+}
 
 std::string cardFile(int n) {
   return "card-" + to_string(n) + ".html";
@@ -193,6 +336,7 @@ Site buildSite(const Hypertext& h, const SiteOptions& options, std::vector<std::
                        ": l'indice non corrisponde al testo; le schede sono lette dove il "
                        "testo le pone (ricostruisci l'indice con l'indicizzatore)");
   std::map<int, Drawn> drawn;
+  std::vector<viewer::SearchCard> searchCards;
   CardRenderer renderer(h);
   for (int n : cardNumbers(h)) {
     std::string error = renderer.show(n);
@@ -201,6 +345,7 @@ Site buildSite(const Hypertext& h, const SiteOptions& options, std::vector<std::
                          " lasciata fuori: " + pc::cp437ToUtf8(error));
       continue;
     }
+    searchCards.push_back({n, viewer::shownText(renderer.card())});
     Drawn d;
     const viewer::Rect& f = renderer.frame();
     d.title = titleOf(renderer.screen(), f);
@@ -218,11 +363,12 @@ Site buildSite(const Hypertext& h, const SiteOptions& options, std::vector<std::
     std::string body = "<main>\n<pre class=\"screen\">\n" + d.screen + "</pre>\n" +
                        "<nav aria-label=\"Collegamenti\">\n<ul class=\"links\">\n";
     for (auto [k, target] : d.links) {
-      const KeyName& key = kKeyNames[k];
-      std::string what = std::string("<kbd>") + key.label + "</kbd> " + cardLink(drawn, target);
+      const std::string what = "<kbd>" +
+                               glyphText(viewer::kLinkKinds[static_cast<size_t>(k)].keyName) +
+                               "</kbd> " + cardLink(drawn, target);
       if (drawn.count(target))
-        body += "<li><a href=\"" + cardFile(target) + "\" data-key=\"" + key.key + "\">" + what +
-                "</a></li>\n";
+        body += "<li><a href=\"" + cardFile(target) + "\" data-key=\"" + kScriptKeys[k] + "\">" +
+                what + "</a></li>\n";
       else
         body += "<li class=\"dead\">" + what + "</li>\n";
     }
@@ -231,13 +377,22 @@ Site buildSite(const Hypertext& h, const SiteOptions& options, std::vector<std::
         options.name + " - scheda" + pc::cp437ToUtf8(pc::numberText(n)) + ": " + d.title, body);
   }
 
+  // The search box shows once its script runs; without it the list is all.
   std::string list = "<main>\n<h1>" + htmlEscape(options.name) +
-                     ": elenco delle schede</h1>\n<ul class=\"cards\">\n";
+                     ": elenco delle schede</h1>\n"
+                     "<form class=\"search\" role=\"search\" hidden>\n"
+                     "<label for=\"search\">Cerca nel testo:</label>\n"
+                     "<input type=\"search\" id=\"search\" autocomplete=\"off\" "
+                     "spellcheck=\"false\">\n</form>\n"
+                     "<ol class=\"results\" id=\"results\" aria-live=\"polite\"></ol>\n"
+                     "<ul class=\"cards\">\n";
   for (const auto& [n, d] : drawn)
     list += "<li><a href=\"" + cardFile(n) + "\">scheda" + pc::cp437ToUtf8(pc::numberText(n)) +
             "</a> " + htmlEscape(d.title) + "</li>\n";
-  list += "</ul>\n<nav aria-label=\"Collegamenti\">\n" + fixed + "</nav>\n</main>\n";
+  list += "</ul>\n<nav aria-label=\"Collegamenti\">\n" + fixed + "</nav>\n</main>\n" +
+          "<script src=\"search.js\"></script>\n";
   site["index.html"] = page(options.name + " - elenco delle schede", list);
+  site["search.js"] = searchScript(searchCards);
 
   if (options.keywords) {
     keycards::KeywordTable table;
@@ -314,7 +469,7 @@ bool isCardPageName(std::string_view name) {
 // a record says.
 bool isOwnName(std::string_view name) {
   return isCardPageName(name) || name == "index.html" || name == "keywords.html" ||
-         name == "style.css";
+         name == "style.css" || name == "search.js";
 }
 
 // What a run wrote into the folder, one name a line after the first line,

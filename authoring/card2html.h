@@ -10,7 +10,9 @@
 // Files written in the output folder, whatever the cards say, each as a new
 // file renamed over its name (pc::OpenMode::kReplace):
 //   card-N.html      one per card
-//   index.html       every card with its title
+//   index.html       every card with its title, and a box that searches
+//                    the cards' shown text as navo --find does
+//   search.js        what that box searches, and its script
 //   keywords.html    the KEYCARDS keyword table (for the KEYCARDS hypertext)
 //   style.css        the one stylesheet
 //   .card2html-files the names above that this run wrote, last: the next

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "authoring/encoding.h"
+#include "authoring/graph.h"
 #include "cards/cardfile.h"
 #include "platform/cp437.h"
 #include "platform/run/program.h"
@@ -34,8 +35,9 @@ struct Code {
   char code;
   bool end;
 };
-std::vector<Code> codesOf(std::string_view line) {
-  std::vector<Code> codes;
+// Into `codes`, emptied first: a checker keeps one for all the lines.
+void codesOf(std::string_view line, std::vector<Code>& codes) {
+  codes.clear();
   for (size_t i = 0; i < line.size();) {
     if (line[i] != '/') {
       ++i;
@@ -45,7 +47,6 @@ std::vector<Code> codesOf(std::string_view line) {
     codes.push_back({i, end ? '\0' : line[i + 1], end});
     i += 2;
   }
-  return codes;
 }
 bool isCode(const Code& c) {
   return !c.end && viewer::markupCode(c.code) != nullptr;
@@ -332,7 +333,8 @@ class Checker {
       if (isLinkLine(line))
         add(n, i, "link-shown",
             "la riga di collegamento \x8a mostrata come testo: righe da mostrare la seguono");
-      for (const Code& c : codesOf(line)) {
+      codesOf(line, codes_);
+      for (const Code& c : codes_) {
         if (isColourCode(c.code)) lastColour = i;
         if (isCode(c)) continue;
         auto same = std::find_if(unknown.begin(), unknown.end(), [&](const Unknown& u) {
@@ -361,16 +363,16 @@ class Checker {
     // Links, line by line, with the viewer's own parseLinks on each line
     // alone: a kind found again in a later line takes that line's number.
     std::array<int, viewer::kLinkKindCount> lineOf{};
+    // parseLinks reads the lines after the shown ones: a card of this line
+    // alone, none shown, finds what the line gives.
+    viewer::Card one;
     for (int j = shown + 1; j <= held; ++j) {
       const std::string& line = lines[static_cast<size_t>(j - 1)];
       if (!isLinkLine(line)) {
         add(n, j, "hidden-line",
             "testo nascosto: la riga viene dopo le righe mostrate e non comincia con \":\"");
       }
-      viewer::Card one;
-      one.lines.assign(lines.begin(), lines.begin() + shown);
-      one.lines.push_back(line);
-      one.shownLines = shown;
+      one.lines.assign(1, line);
       viewer::KeySet found = viewer::parseLinks(one);
       if (found.empty() && isLinkLine(line) && options_.verbose)
         add(n, j, "comment", "commento: riga di collegamento senza etichette, ignorata");
@@ -416,7 +418,8 @@ class Checker {
   std::vector<Finding> found_;
   std::set<int> present_;
   std::map<int, std::vector<int>> links_;
-  bool lfText_ = false;  // no line ends in CR LF
+  bool lfText_ = false;      // no line ends in CR LF
+  std::vector<Code> codes_;  // the codes of the line being checked
 };
 
 // CP437 as UTF-8 for JSON: control bytes stay the characters they are, for
@@ -458,7 +461,7 @@ const std::string& fileOf(const Hypertext& h, const Finding& f) {
 }
 
 constexpr char kHelp[] =
-    "Usage: cardcheck [--verbose] [--format=text|json] NAME\n"
+    "Usage: cardcheck [--verbose] [--format=text|json | --graph] NAME\n"
     "\n"
     "Checks the card hypertext NAME.TXT (and NAME.IND when it is there) the way\n"
     "the viewers NAVO and KEYCARDS read it, and lists one finding per line with\n"
@@ -472,6 +475,9 @@ constexpr char kHelp[] =
     "finding that repeats in a card is listed once, with its count.\n"
     "\n"
     "  --verbose        also list comments (link lines that hold no label)\n"
+    "  --graph          print the links as a Graphviz graph instead (titles,\n"
+    "                   edges by key, unreachable cards dashed in red), e.g.\n"
+    "                   cardcheck --graph NAME | dot -Tsvg > name.svg\n"
     "  --format=json    a JSON array of findings, for tools\n"
     "  --format=text    plain lines, FILE:LINE: scheda N, riga M: ... (default)\n"
     "  --help           show this text and exit\n"
@@ -529,6 +535,7 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
           std::ostream& err) {
   CheckOptions options;
   bool json = false;
+  bool graph = false;
   std::vector<std::string> names;
   bool optionsEnded = false;
   for (const std::string& a : args) {
@@ -540,6 +547,8 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
       options.verbose = true;
     } else if (a == "--format=json") {
       json = true;
+    } else if (a == "--graph") {
+      graph = true;
     } else if (a == "--format=text") {
       json = false;
     } else if (a == "--help" || a == "-h") {
@@ -566,6 +575,10 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
     return 2;
   }
   std::vector<Finding> findings = checkHypertext(h, options);
+  if (graph) {
+    out << formatGraph(h, findings);
+    return 0;
+  }
   out << (json ? formatJson(h, findings) : formatPlain(h, findings));
   return findings.empty() ? 0 : 1;
 }

@@ -113,15 +113,7 @@ int withMemoryGuard(std::string_view tool, std::ostream& err, const std::functio
 using pc::MemoryFile;
 using pc::MemoryFiles;
 
-// A display nobody looks at, with no keys: the tools read the Pc's cells.
-class NullDevice : public pc::Device {
- public:
-  void present(const pc::TextScreen&) override {}
-  pc::Key nextKey(int) override { return {}; }
-  void beep() override {}
-  uint64_t nowMs() override { return 0; }
-  void sleepMs(int) override {}
-};
+using pc::NullDevice;
 
 // Draws the cards of a hypertext with the viewer engine, each one on a
 // cleared screen from normal colours, as a viewer shows it as its first card.

@@ -1,8 +1,9 @@
-// The NAVO guide as a user walks it, on the terminal device writing into a
-// pipe: for every card of the guide, the bytes written when the viewer
-// changes to it from the card before (the diff) beside the bytes of a full
-// repaint of the same screen on a fresh terminal, and the time of showCard
-// per card on the scripted device beside the time of loadCard alone.
+// The NAVO guide and the GW-BASIC reference as a user walks them, on the
+// terminal device writing into a pipe: for every card, the bytes written
+// when the viewer changes to it from the card before (the diff) beside the
+// bytes of a full repaint of the same screen on a fresh terminal; and the
+// time of showCard per card of the guide on the scripted device beside the
+// time of loadCard alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "cards/cardfile.h"
+#include "keycards/keycards.h"
 #include "platform/pc.h"
 #include "platform/term/terminal.h"
 #include "tests/platform/pipe_terminal.h"
@@ -27,26 +29,34 @@ std::string slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct Guide {
-  std::string text, index;
-  std::vector<int> cards;  // the numbers of the cards present
-  Guide() {
-    text = slurp(NAVO_HYPERTEXT_DIR "/NAVO.TXT");
-    index = slurp(NAVO_HYPERTEXT_DIR "/NAVO.IND");
+// A built hypertext: its files and the numbers of the cards present.
+struct Hypertext {
+  std::string base, text, index;
+  std::vector<int> cards;
+  explicit Hypertext(const std::string& name) : base(name) {
+    text = slurp(NAVO_HYPERTEXT_DIR "/" + name + ".TXT");
+    index = slurp(NAVO_HYPERTEXT_DIR "/" + name + ".IND");
     for (size_t r = 0; r + 6 <= index.size(); r += 6)
       if (static_cast<uint8_t>(index[r + 3]) >= 3) cards.push_back(static_cast<int>(r / 6 + 1));
   }
+  std::unique_ptr<viewer_test::MemoryFiles> files() const {
+    auto f = std::make_unique<viewer_test::MemoryFiles>();
+    f->files[base + ".TXT"] = text;
+    f->files[base + ".IND"] = index;
+    return f;
+  }
 };
-const Guide& guide() {
-  static Guide g;
+const Hypertext& guide() {
+  static Hypertext g("NAVO");
   return g;
+}
+const Hypertext& reference() {
+  static Hypertext r("KEYCARDS");
+  return r;
 }
 
 std::unique_ptr<viewer_test::MemoryFiles> guideFiles() {
-  auto f = std::make_unique<viewer_test::MemoryFiles>();
-  f->files["NAVO.TXT"] = guide().text;
-  f->files["NAVO.IND"] = guide().index;
-  return f;
+  return guide().files();
 }
 
 // The device's first frame is taken before a count begins.
@@ -80,18 +90,18 @@ size_t bytesTheChangeNeeds(const pc::TextScreen& before, const pc::TextScreen& a
 }
 
 // Bytes per card change against what the changed cells need and against a
-// full repaint of the same screen.
-void BM_GuideCardChangeBytes(benchmark::State& state) {
-  const Guide& g = guide();
-  if (g.cards.size() < 2) {
-    state.SkipWithError("no NAVO guide in " NAVO_HYPERTEXT_DIR);
+// full repaint of the same screen: every card of the hypertext in turn, as
+// its viewer shows it.
+void cardChangeBytes(benchmark::State& state, const Hypertext& h, viewer::ViewerConfig config) {
+  if (h.cards.size() < 2) {
+    state.SkipWithError(("no " + h.base + " in " NAVO_HYPERTEXT_DIR).c_str());
     return;
   }
   double changeBytes = 0, fullBytes = 0, needBytes = 0, changes = 0;
   for (auto _ : state) {
     PipeTerminal t;
-    pc::Pc machine(*t.device, guideFiles());
-    viewer::Viewer v(machine, viewer::navoConfig());
+    pc::Pc machine(*t.device, h.files());
+    viewer::Viewer v(machine, config);
     if (!v.start("")) {
       state.SkipWithError("start-up failed");
       return;
@@ -99,7 +109,7 @@ void BM_GuideCardChangeBytes(benchmark::State& state) {
     machine.present();
     t.drain();
     changeBytes = fullBytes = needBytes = changes = 0;
-    for (int n : g.cards) {
+    for (int n : h.cards) {
       state.PauseTiming();
       pc::TextScreen before = machine.screen();
       state.ResumeTiming();
@@ -121,11 +131,18 @@ void BM_GuideCardChangeBytes(benchmark::State& state) {
   state.counters["needed_bytes"] = needBytes / changes;
   state.counters["over_needed_pct"] = 100.0 * (changeBytes - needBytes) / needBytes;
 }
+void BM_GuideCardChangeBytes(benchmark::State& state) {
+  cardChangeBytes(state, guide(), viewer::navoConfig());
+}
+void BM_ReferenceCardChangeBytes(benchmark::State& state) {
+  cardChangeBytes(state, reference(), keycards::keycardsConfig());
+}
+BENCHMARK(BM_ReferenceCardChangeBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuideCardChangeBytes)->Unit(benchmark::kMillisecond);
 
 // showCard on the scripted device, every card of the guide in turn.
 void BM_GuideShowCard(benchmark::State& state) {
-  const Guide& g = guide();
+  const Hypertext& g = guide();
   pc::ScriptedDevice device;
   pc::Pc machine(device, guideFiles());
   viewer::Viewer v(machine, viewer::navoConfig());
@@ -146,7 +163,7 @@ BENCHMARK(BM_GuideShowCard)->Unit(benchmark::kMicrosecond);
 
 // The load alone, for comparison: what drawing adds to it.
 void BM_GuideLoadCard(benchmark::State& state) {
-  const Guide& g = guide();
+  const Hypertext& g = guide();
   viewer_test::MemoryFile text(g.text), index(g.index);
   viewer::Card card;
   size_t i = 0;

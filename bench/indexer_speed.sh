@@ -44,4 +44,4 @@ ix_us=$(best run_indexer)
 echo "file: $size bytes, 2000 cards, best of $runs runs"
 echo "wc -l:   $wc_us us"
 echo "indexer: $ix_us us (report to a pipe)"
-awk -v a="$ix_us" -v b="$wc_us" 'BEGIN { printf "ratio:   %.2f (goal: 2 or less)\n", a / b }'
+awk -v a="$ix_us" -v b="$wc_us" 'BEGIN { printf "ratio:   %.2f (goal: 1.3 or less)\n", a / b }'

@@ -1,12 +1,45 @@
 #include "cards/scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cards/cardfile.h"
 
 namespace cards {
 namespace {
+
+// The next LF in [p, end), or nullptr. Lines are short, so a call to memchr
+// for each cost more than the look itself: inline, 16 bytes at a time.
+inline const char* findLf(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const int hits =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf));
+    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+}
+
+#if defined(__SSE2__)
+// Bit i set when byte i of the 64 at p is an LF.
+inline uint64_t lineEnds64(const char* p) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
+            << (16 * i);
+  }
+  return bits;
+}
+#endif
 
 // Enough of a marker line for any number it can hold.
 constexpr size_t kMarkerKept = 4096;
@@ -21,7 +54,11 @@ bool CardScanner::feed(std::string_view bytes) {
   const char* ctrlZ = static_cast<const char*>(std::memchr(p, kCtrlZ, bytes.size()));
   if (ctrlZ) end = ctrlZ;
   while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!inLine_) {
+      p = ordinaryLines(p, end);
+      if (p == end) break;
+    }
+    const char* lf = findLf(p, end);
     // Most lines are ordinary, whole in the block and well formed: count them and go on.
     if (!inLine_ && lf && *p != '@') {
       auto len = static_cast<int64_t>(lf - p);
@@ -60,8 +97,32 @@ bool CardScanner::feed(std::string_view bytes) {
   return !ended_;
 }
 
+const char* CardScanner::ordinaryLines(const char* p, const char* end) {
+  const char* start = p;  // of the line being looked at
+#if defined(__SSE2__)
+  // The block 64 bytes at a time, each line from its LF: no look at a line
+  // costs more than its share of the block's.
+  for (const char* w = p; end - w >= 64; w += 64) {
+    for (uint64_t lfs = lineEnds64(w); lfs != 0; lfs &= lfs - 1) {
+      const char* lf = w + std::countr_zero(lfs);
+      const auto len = static_cast<int64_t>(lf - start);
+      if (*start == '@' || len == 0 || lf[-1] != '\r' || len - 1 > kLongestLine) return start;
+      ++lineNumber_;
+      offset_ += len + 1;
+      start = lf + 1;
+    }
+  }
+#endif
+  (void)end;
+  return start;
+}
+
 void CardScanner::finish() {
-  if (inLine_) endLine(false);
+  if (inLine_) {
+    // A CR standing last was half of the line end.
+    unendedLastLine_ = lastWasCr_ ? 1 : 2;
+    endLine(false);
+  }
   closeCard(offset_);
   ended_ = true;
 }

@@ -65,10 +65,18 @@ class CardScanner {
   bool ended() const { return ended_; }
   // Bytes of the text read so far, a Ctrl-Z and what follows not counted.
   int64_t total() const { return offset_; }
+  // The total the indexer reports: as total(), but a last line without its
+  // line end counts 2 for one all the same, as every other line does for its
+  // CR LF.
+  int64_t reportedTotal() const { return offset_ + unendedLastLine_; }
   int64_t lines() const { return lineNumber_; }
 
  private:
   void endLine(bool withLf);
+  // Counts the ordinary lines from p, a line start: each whole, ended by
+  // CR LF, of at most 255 characters and no marker. Gives where the first
+  // other line, or the unfinished last one, begins.
+  const char* ordinaryLines(const char* p, const char* end);
   void closeCard(int64_t end);
 
   ScanListener& listener_;
@@ -84,6 +92,7 @@ class CardScanner {
   int64_t cardStart_ = 0;
   int64_t cardMarkerLine_ = 0;
   bool ended_ = false;
+  int64_t unendedLastLine_ = 0;  // what reportedTotal() adds for the last line's missing end
 };
 
 // The whole scan of a text held in memory, for checkers and tests.

@@ -159,7 +159,7 @@ void noGraphicsNotice(pc::Machine& m) {
   m.beep();
   m.printAt(10, 10, "Premi Return per continuare: ");
   m.showCursor(true);
-  while (m.inkey() != pc::keys::kReturn) {
+  while (m.getKey() != pc::keys::kReturn) {
   }
   m.showCursor(false);
 }
@@ -197,9 +197,10 @@ void showStatement(pc::Machine& m, std::string_view text) {
   m.print(blanks(kLastTextColumn + 1 - m.cursorColumn()));
   m.printAt(kRuleRow, 1, dashes(51) + "(Return continua, Esc esce)-");
   m.flushKeys();
+  // Only keys can end the wait, so it blocks until one comes: no wake-ups
+  // while the user reads.
   for (;;) {
-    pc::Key k = m.inkey();
-    if (k.none()) continue;
+    pc::Key k = m.getKey();
     if (k == pc::keys::kEsc) endDemo(m);
     if (k == pc::keys::kReturn) break;
     m.beep();

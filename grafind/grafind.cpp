@@ -96,7 +96,9 @@ void promptReturn(pc::Machine& m) {
   m.flushKeys();
   m.newLine();
   m.print("- Premi Return per continuare: ");
-  while (m.inkey() != pc::keys::kReturn) {
+  // Blocks in the device until a key comes: a loop of inkey() would wake
+  // every timer tick to find nothing.
+  while (m.getKey() != pc::keys::kReturn) {
   }
 }
 

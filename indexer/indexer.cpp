@@ -148,7 +148,7 @@ class Indexer : public cards::ScanListener {
       return;
     }
     if (stop_) error_ = true;
-    total_ = scanner.total();
+    total_ = scanner.reportedTotal();
   }
 
   void writeIndex() {

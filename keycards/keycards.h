@@ -4,7 +4,9 @@
 // command tail is ignored.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 #include "viewer/engine.h"
@@ -17,5 +19,10 @@ viewer::ViewerConfig keycardsConfig(std::string ownFolder = {});
 
 int runKeycards(pc::Machine& machine, std::string_view commandTail);
 int runKeycards(pc::Machine& machine, std::string_view commandTail, std::string ownFolder);
+
+// keycards --print NAME: the card the Alt-F2 search finds for NAME, typed
+// as into its field, written on the console (viewer/print.h). 1 with the
+// search's message when no name matches ("Non trovo l'istruzione CIRCOLO").
+int runKeycardsPrint(pc::Machine& console, const std::vector<std::string>& words);
 
 }  // namespace keycards

@@ -48,8 +48,7 @@ void waitForReturn(pc::Machine& m) {
   m.flushKeys();
   m.print("   (premi Return)");
   for (;;) {
-    pc::Key k = m.inkey();
-    if (k.none()) continue;
+    pc::Key k = m.getKey();  // blocks: nothing else can end the wait
     if (k == pc::keys::kReturn) return;
     m.beep();
   }

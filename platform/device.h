@@ -63,4 +63,16 @@ class Device {
   virtual void presentGraphics(const GraphicsScreen& /*screen*/) {}
 };
 
+// A display nobody looks at, with no keys: for a Pc whose cells are read, not
+// shown (the authoring tools, the viewers' --print and --find). Nothing may
+// wait for a key on it.
+class NullDevice : public Device {
+ public:
+  void present(const TextScreen&) override {}
+  Key nextKey(int) override { return {}; }
+  void beep() override {}
+  uint64_t nowMs() override { return 0; }
+  void sleepMs(int) override {}
+};
+
 }  // namespace pc

@@ -16,7 +16,10 @@ void Machine::printAt(int row, int col, std::string_view s) {
 }
 
 void Machine::printNumber(long n) {
-  print(listNumber(n));
+  char buf[24];
+  size_t len = numberChars(n, buf);
+  buf[len++] = ' ';
+  print(std::string_view(buf, len));
 }
 
 std::string Machine::readLine(size_t max) {

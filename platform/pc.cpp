@@ -4,10 +4,10 @@
 
 namespace pc {
 
+// The graphics screen listens to the text cells only while a graphics mode
+// is on: in text mode its hook would run for every character written.
 Pc::Pc(Device& device, std::unique_ptr<Files> files)
-    : device_(device), files_(files ? std::move(files) : std::make_unique<HostFiles>()) {
-  screen_.setListener(&graphics_);
-}
+    : device_(device), files_(files ? std::move(files) : std::make_unique<HostFiles>()) {}
 
 Pc::~Pc() {
   screen_.setListener(nullptr);
@@ -99,6 +99,7 @@ bool Pc::screenMode(int mode) {
   if (mode == 0) {
     if (graphics_.on()) {
       graphics_.selectText();
+      screen_.setListener(nullptr);
       device_.closeGraphics();
       presented_ = ~uint64_t{0};  // the device shows text again: all of it
     } else {
@@ -112,6 +113,7 @@ bool Pc::screenMode(int mode) {
   // The text device is about to lose the text screen to the graphics one.
   if (!graphics_.on()) device_.beforeClear(screen_);
   graphics_.select(*info);
+  screen_.setListener(&graphics_);
   screen_.setColumns(info->textColumns);  // clears the text cells and so the pixels
   draw_.modeSelected(*info);
   return true;

@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace pc {
 
@@ -9,8 +10,15 @@ void TextScreen::setColumns(int n) {
   clear();
 }
 
+void TextScreen::blankSlot(int s) {
+  std::fill_n(cells_.begin() + s * kMaxColumns, kMaxColumns, Cell{' ', attr_});
+  // Blanks on a coloured background are seen.
+  used_[static_cast<size_t>(s)] = (attr_ & 0x70) != 0 ? kMaxColumns : 0;
+}
+
 void TextScreen::clear() {
-  cells_.fill(Cell{' ', attr_});
+  top_ = 0;
+  for (int s = 0; s < kRows; ++s) blankSlot(s);
   row_ = col_ = 1;
   ++generation_;
   if (listener_) listener_->screenCleared();
@@ -34,13 +42,27 @@ void TextScreen::touch(int row, int col) {
 void TextScreen::put(uint8_t ch) {
   if (col_ <= columns_) {
     cells_[index(row_, col_)] = Cell{ch, attr_};
+    uint8_t& used = used_[static_cast<size_t>(slot(row_))];
+    used = std::max(used, static_cast<uint8_t>(col_));
     touch(row_, col_);
     ++col_;
   }
 }
 
 void TextScreen::write(std::string_view cp437) {
-  for (char c : cp437) put(static_cast<uint8_t>(c));
+  if (listener_) {
+    for (char c : cp437) put(static_cast<uint8_t>(c));
+    return;
+  }
+  // No one to tell cell by cell: the row's cells in one pass.
+  if (col_ > columns_ || cp437.empty()) return;
+  const size_t n = std::min(cp437.size(), static_cast<size_t>(columns_ - col_ + 1));
+  Cell* cell = &cells_[index(row_, col_)];
+  for (size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<uint8_t>(cp437[i]), attr_};
+  col_ += static_cast<int>(n);
+  uint8_t& used = used_[static_cast<size_t>(slot(row_))];
+  used = std::max(used, static_cast<uint8_t>(col_ - 1));
+  ++generation_;
 }
 
 void TextScreen::newLine() {
@@ -50,25 +72,32 @@ void TextScreen::newLine() {
     ++generation_;
     return;
   }
-  // Rows are stored one after the other: the scroll is one block move.
-  std::copy(cells_.begin() + kMaxColumns, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - kMaxColumns, cells_.end(), Cell{' ', attr_});
+  // The top row's slot becomes the new last row.
+  const int old = top_;
+  top_ = top_ + 1 == kRows ? 0 : top_ + 1;
+  blankSlot(old);
   ++generation_;
   if (listener_) listener_->screenScrolled();
 }
 
 void TextScreen::fillToColumn(int c) {
+  static const std::string kBlanks(kMaxColumns, ' ');
+  auto blanks = [](int n) {
+    return std::string_view(kBlanks).substr(0, static_cast<size_t>(std::clamp(n, 0, kMaxColumns)));
+  };
   if (fillTakesNewLine(c)) {
     newLine();
-    for (int i = 1; i < c; ++i) put(' ');
+    write(blanks(c - 1));
     return;
   }
-  while (col_ < c && col_ <= columns_) put(' ');
+  write(blanks(std::min(c - 1, columns_) - col_ + 1));
 }
 
 void TextScreen::set(int row, int col, Cell c) {
   if (row < 1 || row > kRows || col < 1 || col > kMaxColumns) return;
   cells_[index(row, col)] = c;
+  uint8_t& used = used_[static_cast<size_t>(slot(row))];
+  used = std::max(used, static_cast<uint8_t>(col));
   touch(row, col);
 }
 
@@ -79,11 +108,21 @@ std::string TextScreen::rowText(int row) const {
 }
 
 std::string numberText(long n) {
-  return (n < 0 ? std::string() : std::string(" ")) + std::to_string(n);
+  char buf[24];
+  return std::string(buf, numberChars(n, buf));
 }
 
 std::string listNumber(long n) {
-  return numberText(n) + " ";
+  char buf[24];
+  size_t len = numberChars(n, buf);
+  buf[len++] = ' ';
+  return std::string(buf, len);
+}
+
+size_t numberChars(long n, char (&buf)[24]) {
+  char* p = buf;
+  if (n >= 0) *p++ = ' ';
+  return static_cast<size_t>(std::to_chars(p, buf + sizeof buf, n).ptr - buf);
 }
 
 }  // namespace pc

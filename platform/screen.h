@@ -76,6 +76,11 @@ class TextScreen {
   bool fillTakesNewLine(int c) const { return col_ >= c; }
 
   const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
+  // No cell of the row past this column shows anything but a blank on
+  // black: a reader that cuts a row after its last mark looks no further.
+  int usedColumns(int row) const { return used_[static_cast<size_t>(slot(row))]; }
+  // The row's cells, columns 1 to kMaxColumns one after the other.
+  const Cell* rowCells(int row) const { return &cells_[index(row, 1)]; }
   // Sets a cell directly, without moving the cursor (devices and tests).
   void set(int row, int col, Cell c);
   // The row's characters as bytes, columns 1 to columns().
@@ -87,7 +92,15 @@ class TextScreen {
   uint64_t generation() const { return generation_; }
 
  private:
-  static int index(int row, int col) { return (row - 1) * kMaxColumns + (col - 1); }
+  // Rows are kept in a ring, so that a scroll moves no cell: screen row 1
+  // is stored at slot top_.
+  int slot(int row) const {
+    int s = row - 1 + top_;
+    return s >= kRows ? s - kRows : s;
+  }
+  int index(int row, int col) const { return slot(row) * kMaxColumns + (col - 1); }
+  // The row's slot is blanked in the pair in force.
+  void blankSlot(int s);
   void touch(int row, int col);
 
   // The screen's own listener: a copy (a device's last frame, say) starts
@@ -102,6 +115,8 @@ class TextScreen {
   };
 
   std::array<Cell, kRows * kMaxColumns> cells_{};
+  std::array<uint8_t, kRows> used_{};  // usedColumns() of each slot
+  int top_ = 0;
   int columns_ = kMaxColumns;
   int row_ = 1, col_ = 1;
   uint8_t attr_ = attr::kNormal;
@@ -114,5 +129,7 @@ class TextScreen {
 std::string numberText(long n);
 // " 25 ": a number as the programs print it in lists and reports.
 std::string listNumber(long n);
+// numberText's characters into buf, without an allocation; gives their count.
+size_t numberChars(long n, char (&buf)[24]);
 
 }  // namespace pc

@@ -1,5 +1,6 @@
 #include "viewer/card.h"
 
+#include <bit>
 #include <cmath>
 
 #include "cards/cardfile.h"
@@ -8,21 +9,21 @@
 namespace viewer {
 
 const std::array<LinkKind, kLinkKindCount> kLinkKinds = {{
-    {"F1=", pc::keys::f(1)},
-    {"F2=", pc::keys::f(2)},
-    {"F3=", pc::keys::f(3)},
-    {"F4=", pc::keys::f(4)},
-    {"F5=", pc::keys::f(5)},
-    {"F6=", pc::keys::f(6)},
-    {"F7=", pc::keys::f(7)},
-    {"F8=", pc::keys::f(8)},
-    {"F9=", pc::keys::f(9)},
-    {"F10=", pc::keys::f(10)},
-    {"R=", pc::keys::kReturn},
-    {"A=", pc::keys::kUp},
-    {"B=", pc::keys::kDown},
-    {"S=", pc::keys::kLeft},
-    {"D=", pc::keys::kRight},
+    {"F1=", pc::keys::f(1), "F1"},
+    {"F2=", pc::keys::f(2), "F2"},
+    {"F3=", pc::keys::f(3), "F3"},
+    {"F4=", pc::keys::f(4), "F4"},
+    {"F5=", pc::keys::f(5), "F5"},
+    {"F6=", pc::keys::f(6), "F6"},
+    {"F7=", pc::keys::f(7), "F7"},
+    {"F8=", pc::keys::f(8), "F8"},
+    {"F9=", pc::keys::f(9), "F9"},
+    {"F10=", pc::keys::f(10), "F10"},
+    {"R=", pc::keys::kReturn, "Return"},
+    {"A=", pc::keys::kUp, "\x18"},
+    {"B=", pc::keys::kDown, "\x19"},
+    {"S=", pc::keys::kLeft, "\x1B"},
+    {"D=", pc::keys::kRight, "\x1A"},
 }};
 
 namespace {
@@ -92,35 +93,85 @@ int16_t linkNumber(std::string_view s) {
   return static_cast<int16_t>(value);
 }
 
+namespace {
+
+// For each byte, the kinds whose label has it just before its "=": a link
+// line is read at its "=" signs, and each is tried only against those.
+struct KindsBeforeEquals {
+  std::array<uint16_t, 256> kinds{};
+  KindsBeforeEquals() {
+    for (int i = 0; i < kLinkKindCount; ++i) {
+      const std::string_view label = kLinkKinds[static_cast<size_t>(i)].label;
+      kinds[static_cast<uint8_t>(label[label.size() - 2])] |= static_cast<uint16_t>(1u << i);
+    }
+  }
+};
+
+}  // namespace
+
 KeySet parseLinks(Card& card) {
+  static const KindsBeforeEquals table;
   KeySet keys;
   for (size_t j = static_cast<size_t>(card.shownLines); j < card.lines.size(); ++j) {
-    const std::string& line = card.lines[j];
-    for (int i = 0; i < kLinkKindCount; ++i) {
-      size_t at = line.find(kLinkKinds[i].label);
-      if (at == std::string::npos) continue;
-      if (!contains(keys, kLinkKinds[i].key)) keys.push_back(kLinkKinds[i].key);
-      card.targets[i] = linkNumber(std::string_view(line).substr(at + kLinkKinds[i].label.size()));
+    const std::string_view line = card.lines[j];
+    // Each kind at the first place of its label in the line. Every label
+    // ends in "=", so only the places of "=" are looked at, once each.
+    std::array<size_t, kLinkKindCount> first;
+    uint16_t found = 0;
+    for (size_t eq = line.find('='); eq != std::string_view::npos; eq = line.find('=', eq + 1)) {
+      if (eq == 0) continue;
+      for (uint16_t candidates = table.kinds[static_cast<uint8_t>(line[eq - 1])] & ~found;
+           candidates != 0; candidates &= static_cast<uint16_t>(candidates - 1)) {
+        const int i = std::countr_zero(candidates);
+        const std::string_view label = kLinkKinds[static_cast<size_t>(i)].label;
+        const size_t n = label.size();
+        if (eq + 1 >= n && line.substr(eq + 1 - n, n) == label) {
+          first[static_cast<size_t>(i)] = eq + 1 - n;
+          found |= static_cast<uint16_t>(1u << i);
+        }
+      }
+    }
+    // In the kinds' order, as the keys are listed.
+    for (; found != 0; found &= static_cast<uint16_t>(found - 1)) {
+      const int i = std::countr_zero(found);
+      const LinkKind& kind = kLinkKinds[static_cast<size_t>(i)];
+      if (!contains(keys, kind.key)) keys.push_back(kind.key);
+      card.targets[i] = linkNumber(line.substr(first[static_cast<size_t>(i)] + kind.label.size()));
     }
   }
   return keys;
 }
 
-int visibleWidth(std::string_view line) {
-  int width = 0;
+namespace {
+
+// Calls show(c) for each character a line shows, as drawCard reads its codes.
+template <typename Show>
+void readShown(std::string_view line, Show show) {
   for (size_t i = 0; i < line.size();) {
     if (line[i] != '/') {
-      ++width;
-      ++i;
+      show(line[i++]);
       continue;
     }
     if (i + 1 < line.size()) {
       const MarkupCode* code = markupCode(line[i + 1]);
-      if (code && !code->setsColour) ++width;
+      if (code && !code->setsColour) show(static_cast<char>(code->value));
     }
     i += 2;
   }
+}
+
+}  // namespace
+
+int visibleWidth(std::string_view line) {
+  int width = 0;
+  readShown(line, [&](char) { ++width; });
   return width;
+}
+
+std::string visibleText(std::string_view line) {
+  std::string text;
+  readShown(line, [&](char c) { text += c; });
+  return text;
 }
 
 Rect measureCard(Card& card) {

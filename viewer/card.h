@@ -22,10 +22,13 @@ constexpr int kMaxShownLines = 16;
 constexpr int kMaxTextWidth = 75;
 constexpr int kLinkKindCount = 15;
 
-// One kind of link: the label written in a link line and the key it gives.
+// One kind of link: the label written in a link line, the key it gives and
+// what the key is called (CP437, the arrows as their glyphs, as the help
+// card shows them).
 struct LinkKind {
   std::string_view label;  // "F1=" .. "F10=", "R=", "A=", "B=", "S=", "D="
   pc::Key key;
+  std::string_view keyName;  // "F1" .. "F10", "Return", "\x18", "\x19", "\x1B", "\x1A"
 };
 // In the order in which a link line is searched.
 extern const std::array<LinkKind, kLinkKindCount> kLinkKinds;
@@ -101,6 +104,9 @@ constexpr const MarkupCode* markupCode(char c) {
 // Columns a line takes on screen once its markup codes are read. A "/" as the
 // last character shows nothing and counts nothing.
 int visibleWidth(std::string_view line);
+// The characters those columns show: the line without its colour codes, a
+// glyph code as its glyph ("/S" as the left arrow, "//" as "/").
+std::string visibleText(std::string_view line);
 
 // Sets shownLines, textWidth and titleWidth and returns the frame to draw. A
 // card with no line to show gets the frame of one empty title line.

@@ -59,12 +59,23 @@ void Viewer::showStatus(std::string_view text) {
 }
 
 pc::Key Viewer::waitKey(const KeySet& allowed) {
+  return waitKeyOr(allowed, nullptr);
+}
+
+// Without `idle`, blocks on the keyboard; with it, looks every timer tick
+// and gives no key once idle has changed the screen.
+pc::Key Viewer::waitKeyOr(const KeySet& allowed, const std::function<bool(Viewer&)>& idle) {
   machine_.flushKeys();
   machine_.showCursor(true);
-  pc::Key k = machine_.getKey();
-  while (!contains(allowed, k)) {
+  pc::Key k;
+  for (;;) {
+    k = idle ? machine_.inkey() : machine_.getKey();
+    if (k.none()) {
+      if (idle(*this)) break;
+      continue;
+    }
+    if (contains(allowed, k)) break;
     machine_.beep();
-    k = machine_.getKey();
   }
   machine_.showCursor(false);
   return k;
@@ -216,7 +227,12 @@ Step Viewer::stepFor(pc::Key key) {
 bool Viewer::navigationPass() {
   KeySet allowed = cardKeys_;
   allowed.insert(allowed.end(), fixedKeys_.begin(), fixedKeys_.end());
-  const Step step = stepFor(promptKey(config_.prompt, allowed));
+  showStatus(note_.empty() ? config_.prompt : note_);
+  const pc::Key key = waitKeyOr(allowed, config_.whileWaiting);
+  if (key.none()) return true;  // the screen changed meanwhile: a new pass
+  showStatus("");
+  note_.clear();
+  const Step step = stepFor(key);
   if (step.kind == Step::Kind::kQuit) return false;
 
   bool record = false;
@@ -236,23 +252,37 @@ bool Viewer::navigationPass() {
 }
 
 bool Viewer::openCardFiles(const std::string& base) {
+  base_ = base;
   textName_ = base + ".TXT";
   indexName_ = base + ".IND";
-  errorText_.clear();
+  errorText_ = openFiles();
+  return errorText_.empty();
+}
+
+std::string Viewer::openFiles() {
   // An empty file is as good as none: there is no card in it to show.
   auto usable = [](std::unique_ptr<pc::File>& f) { return f && f->size() > 0; };
-  text_ = machine_.files().open(textName_, pc::OpenMode::kRead);
-  if (!usable(text_)) {
-    text_.reset();
-    errorText_ = "Non trovo il file dati " + textName_;
-    return false;
+  std::unique_ptr<pc::File> text = machine_.files().open(textName_, pc::OpenMode::kRead);
+  textPresent_ = usable(text);
+  if (!textPresent_) return "Non trovo il file dati " + textName_;
+  std::unique_ptr<pc::File> index = machine_.files().open(indexName_, pc::OpenMode::kRead);
+  if (!usable(index)) return "Non trovo il file indice " + indexName_;
+  closeCardFiles();
+  text_ = std::move(text);
+  index_ = std::move(index);
+  return {};
+}
+
+std::string Viewer::reload() {
+  if (std::string error = openFiles(); !error.empty()) return error;
+  const int16_t n = shownCard_ != 0 ? shownCard_ : wantedCard_;
+  std::string error = showCard(n);
+  if (!error.empty() && n != 1 && showCard(1).empty()) {
+    wantedCard_ = 1;
+    return {};
   }
-  index_ = machine_.files().open(indexName_, pc::OpenMode::kRead);
-  if (!usable(index_)) {
-    errorText_ = "Non trovo il file indice " + indexName_;
-    return false;
-  }
-  return true;
+  if (error.empty()) wantedCard_ = n;
+  return error;
 }
 
 void Viewer::closeCardFiles() {
@@ -262,13 +292,15 @@ void Viewer::closeCardFiles() {
   index_.reset();
 }
 
+std::string baseNameOf(const ViewerConfig& config, std::string_view tail) {
+  if (!config.fixedBaseName.empty()) return config.fixedBaseName;
+  size_t lead = tail.find_first_not_of(' ');
+  return lead == std::string_view::npos ? config.defaultBaseName : std::string(tail.substr(lead));
+}
+
 bool Viewer::start(std::string_view tail) {
-  std::string base = config_.fixedBaseName;
-  if (base.empty()) {
-    size_t lead = tail.find_first_not_of(' ');
-    base =
-        lead == std::string_view::npos ? config_.defaultBaseName : std::string(tail.substr(lead));
-  }
+  const std::string base = baseNameOf(config_, tail);
+  base_ = base;  // for beforeOpen
 
   machine_.cls();
   machine_.showCursor(false);
@@ -282,11 +314,12 @@ bool Viewer::start(std::string_view tail) {
   if (config_.beforeOpen) config_.beforeOpen(*this);
 
   bool opened = openCardFiles(base);
-  if (!opened && !text_ && !config_.ownFolder.empty()) {
+  if (!opened && !textPresent_ && !config_.ownFolder.empty()) {
     const std::string error = errorText_, textName = textName_, indexName = indexName_;
     opened = openCardFiles(config_.ownFolder + base);
-    if (!opened && !text_) {
+    if (!opened && !textPresent_) {
       errorText_ = error;
+      base_ = base;
       textName_ = textName;
       indexName_ = indexName;
     }

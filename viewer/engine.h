@@ -65,7 +65,15 @@ struct ViewerConfig {
   std::vector<ExtraKey> extraKeys;
   // Runs once the screen is set up, before the card files are opened.
   std::function<void(Viewer&)> beforeOpen;
+  // While the navigation pass waits for a key, called once a timer tick
+  // (navo --watch looks at its text). True when it has changed the screen:
+  // the wait ends and a new pass begins, with the keys of the card shown now.
+  std::function<bool(Viewer&)> whileWaiting;
 };
+
+// The base name of the card files: the fixed one, else the command tail
+// without its leading blanks, else the default.
+std::string baseNameOf(const ViewerConfig& config, std::string_view commandTail);
 
 class Viewer {
  public:
@@ -99,11 +107,20 @@ class Viewer {
   // One key of the main loop and what it leads to; false once the user
   // has asked to quit.
   bool navigationPass();
+  // Opens the card files again, as they may have been replaced, and draws
+  // the card on screen anew, or card 1 when it is gone. Empty when a card
+  // is drawn, else the message; the old card then stays on screen.
+  std::string reload();
+  // The status line of the navigation pass shows `note` in place of the
+  // prompt until the next key; empty for the prompt again.
+  void setNote(std::string note) { note_ = std::move(note); }
+  const std::string& note() const { return note_; }
 
   pc::Machine& machine() { return machine_; }
   const ViewerConfig& config() const { return config_; }
   // Alt-F1, the program's own keys, Alt-F10, Esc, Tab, Home.
   const KeySet& fixedKeys() const { return fixedKeys_; }
+  const std::string& baseName() const { return base_; }  // set by start or openCardFiles
   const std::string& textFileName() const { return textName_; }
   const std::string& indexFileName() const { return indexName_; }
   // Opens the card files of base name `base`; false with errorText() set.
@@ -128,11 +145,15 @@ class Viewer {
   void writeLine(std::string_view line);
   void writeClipped(std::string_view text, int lastColumn);
   void closeCardFiles();
+  // Opens textName_ and indexName_; on success they replace the files
+  // open. Empty, else the message.
+  std::string openFiles();
+  pc::Key waitKeyOr(const KeySet& allowed, const std::function<bool(Viewer&)>& idle);
 
   pc::Machine& machine_;
   ViewerConfig config_;
   KeySet fixedKeys_;
-  std::string textName_, indexName_;
+  std::string base_, textName_, indexName_;
   std::unique_ptr<pc::File> text_, index_;
 
   int16_t shownCard_ = 0;
@@ -142,6 +163,8 @@ class Viewer {
   KeySet cardKeys_;
   History history_;
   Rect cardRect_;
+  std::string note_;
+  bool textPresent_ = false;  // the last openFiles found a text file, whatever the index
 };
 
 // The same run as a function: the programs' entry points.

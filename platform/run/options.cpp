@@ -50,11 +50,11 @@ bool isOwnOption(std::string_view word, const char* const* own) {
 }  // namespace
 
 Options parseOptions(int argc, const char* const* argv, const char* const* ownOptions,
-                     bool takesMouse) {
+                     std::span<const ProgramMode> modes, bool takesMouse) {
   Options o;
   std::string tail;
   int i = 1;
-  for (; i < argc; ++i) {
+  for (; i < argc && !o.mode; ++i) {
     std::string_view a = argv[i];
     if (isOwnOption(a, ownOptions)) {
       if (!tail.empty()) tail += ' ';
@@ -65,6 +65,9 @@ Options parseOptions(int argc, const char* const* argv, const char* const* ownOp
       ++i;
       break;
     }
+    for (const ProgramMode& m : modes)
+      if (a == m.option) o.mode = &m;
+    if (o.mode) continue;
     if (a == "--terminal") {
       o.display = Options::Display::kTerminal;
     } else if (a == "--window") {
@@ -93,8 +96,12 @@ Options parseOptions(int argc, const char* const* argv, const char* const* ownOp
   for (; i < argc; ++i) {
     if (!tail.empty()) tail += ' ';
     tail += argv[i];
+    o.words.push_back(utf8ToCp437(argv[i]));
   }
   o.tail = utf8ToCp437(tail);
+  if (o.mode && o.error.empty() && !o.help && !o.version &&
+      (o.words.size() < o.mode->minWords || o.words.size() > o.mode->maxWords))
+    o.error = std::string(o.mode->option) + " takes " + o.mode->arguments;
   return o;
 }
 

@@ -4,9 +4,12 @@
 // display on every way out.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -28,6 +31,20 @@ struct ProgramInfo {
   bool mouse = false;
 };
 
+// A mode of a program: an option of its own that, as the first word after
+// the platform options, makes the run another program of the same binary,
+// as `navo --print N [NAME]` does. Its main gets the words after the option
+// one by one, each in CP437.
+using ModeMain = int (*)(Machine& machine, const std::vector<std::string>& words);
+struct ProgramMode {
+  const char* option;     // "--print"
+  const char* arguments;  // "N [NAME]", for the usage lines
+  size_t minWords;        // the words it takes: at least minWords,
+  size_t maxWords;        // at most maxWords (SIZE_MAX: any number)
+  bool fullScreen;        // as ProgramInfo::fullScreen
+  ModeMain main;
+};
+
 struct Options {
   enum class Display { kAuto, kTerminal, kWindow };
   Display display = Display::kAuto;
@@ -36,16 +53,23 @@ struct Options {
   bool mouse = false;            // --mouse: the terminal reports clicks
   bool help = false;
   bool version = false;
-  std::string tail;   // the program's own arguments joined by single blanks, CP437
-  std::string error;  // set when the options cannot be used
+  std::string tail;                   // the program's own arguments joined by single blanks, CP437
+  std::vector<std::string> words;     // the same one by one (after the mode's option)
+  const ProgramMode* mode = nullptr;  // the mode asked for, if any
+  std::string error;                  // set when the options cannot be used
 };
 
 // Options end at the first word that is not one of them, or after "--".
 // A word of `ownOptions` (ProgramInfo) is the program's: it joins the tail,
-// before the words that follow the options. --mouse is an option only for a
-// program that takes it (ProgramInfo::mouse).
+// before the words that follow the options. A first word that is a mode's
+// option is taken off the words, and the words left must be as many as the
+// mode takes. --mouse is an option only for a program that takes it
+// (ProgramInfo::mouse).
 Options parseOptions(int argc, const char* const* argv, const char* const* ownOptions = nullptr,
-                     bool takesMouse = false);
+                     std::span<const ProgramMode> modes = {}, bool takesMouse = false);
+inline Options parseOptions(int argc, const char* const* argv, std::span<const ProgramMode> modes) {
+  return parseOptions(argc, argv, nullptr, modes);
+}
 
 // --version: "navo (NAVO toolkit) 0.1.0" and a line end.
 std::string versionLine(std::string_view program);
@@ -78,10 +102,13 @@ const WindowDevices* windowDevices();
 // once it knows what kind of module it runs.
 std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std::string* why);
 
-// --help: the usage line, the program's own help, the platform options and
-// the manual page. For programs whose main is not runProgram's (the launcher).
-void printHelp(const ProgramInfo& info);
+// --help: the usage lines (one per mode after the program's own), the
+// program's own help, the platform options and the manual page. For
+// programs whose main is not runProgram's (the launcher).
+void printHelp(const ProgramInfo& info, std::span<const ProgramMode> modes = {});
 
-int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main);
+// main, or the main of the mode the command line asks for.
+int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main,
+               std::span<const ProgramMode> modes = {});
 
 }  // namespace pc

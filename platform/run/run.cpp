@@ -9,10 +9,14 @@
 #include "platform/term/terminal.h"
 
 namespace pc {
-void printHelp(const ProgramInfo& info) {
+void printHelp(const ProgramInfo& info, std::span<const ProgramMode> modes) {
   // No trailing blank when the program takes no arguments.
-  std::printf("Usage: %s [--terminal | --window] [--adapter=NAME] [--colours=NAME]%s%s\n\n%s\n",
-              info.name, *info.arguments ? " " : "", info.arguments, info.help);
+  std::printf("Usage: %s [--terminal | --window] [--adapter=NAME] [--colours=NAME]%s%s\n",
+              info.name, *info.arguments ? " " : "", info.arguments);
+  for (const ProgramMode& m : modes)
+    std::printf("       %s [platform options] %s%s%s\n", info.name, m.option,
+                *m.arguments ? " " : "", m.arguments);
+  std::printf("\n%s\n", info.help);
   std::printf(
       "\nPlatform options (before the program's own arguments):\n"
       "  --terminal       draw in this terminal (the default when there is one)\n"
@@ -53,14 +57,15 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
   return window ? window->withGraphicsWindow(std::move(text), fullScreen) : std::move(text);
 }
 
-int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main) {
-  Options o = parseOptions(argc, argv, info.ownOptions, info.mouse);
+int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main,
+               std::span<const ProgramMode> modes) {
+  Options o = parseOptions(argc, argv, info.ownOptions, modes, info.mouse);
   if (!o.error.empty()) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", info.name, o.error.c_str(), info.name);
     return 2;
   }
   if (o.help) {
-    printHelp(info);
+    printHelp(info, modes);
     return 0;
   }
   if (o.version) {
@@ -69,7 +74,8 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main)
   }
 
   std::string why;
-  std::unique_ptr<Device> device = openDevice(o, info.fullScreen, &why);
+  std::unique_ptr<Device> device =
+      openDevice(o, o.mode ? o.mode->fullScreen : info.fullScreen, &why);
   if (!device) {
     std::fprintf(stderr, "%s: %s\n", info.name, why.c_str());
     return 2;
@@ -80,7 +86,7 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main)
     Pc machine(*device);
     if (const Adapter* a = findAdapter(o.adapter)) machine.setAdapter(*a);
     try {
-      status = main(machine, o.tail);
+      status = o.mode ? o.mode->main(machine, o.words) : main(machine, o.tail);
       machine.present();
     } catch (const ProgramExit& e) {
       machine.present();

@@ -3,10 +3,16 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -20,6 +26,14 @@ namespace {
 uint64_t monotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+// For the hold of output, read at every line: a few ms of resolution do,
+// at a fraction of the fine clock's cost.
+uint64_t coarseMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
@@ -83,59 +97,123 @@ void StreamDevice::restore() {
 
 void StreamDevice::writeOut(const std::string& bytes) {
   if (bytes.empty() || restored_ || readerGone_) return;
-  if (setup_.toTerminal) {
-    tty::writeAll(setup_.outFd, bytes);
-    return;
-  }
-  // Into a pipe or file the lines go in blocks, as stdio would send them: a
-  // write per line made a long report cost more than the scan behind it.
-  // They still leave before any wait, and a slow run shows its progress:
-  // a line made kHoldMs after the oldest one held takes them all out.
-  const uint64_t now = monotonicMs();
+  // The lines go in blocks, as stdio would send them: a write per line made
+  // a long report cost more than the scan behind it, and a terminal redraw
+  // each time. They still leave before any wait or beep, and a slow run
+  // shows its progress: a line made kHoldMs after the oldest one held takes
+  // them all out.
+  const uint64_t now = coarseMs();
   if (held_.empty()) heldSince_ = now;
   held_ += bytes;
   if (held_.size() >= kHoldBytes || now - heldSince_ >= kHoldMs) flushHeld();
 }
 
 void StreamDevice::flushHeld() {
-  if (!held_.empty() && !readerGone_) readerGone_ = !writeToReader(setup_.outFd, held_);
+  if (!held_.empty() && !readerGone_) {
+    if (setup_.toTerminal)
+      tty::writeAll(setup_.outFd, held_);
+    else
+      readerGone_ = !writeToReader(setup_.outFd, held_);
+  }
   held_.clear();
 }
 
-std::string StreamDevice::rowText(const TextScreen& screen, int row, bool keepToCursor) const {
-  int end = screen.columns();
-  int keep = (keepToCursor && screen.cursorRow() == row) ? screen.cursorColumn() - 1 : 0;
-  while (end > keep) {
-    const Cell& c = screen.at(row, end);
-    // On a terminal a blank in a coloured background is still seen.
-    if (!isBlank(c.ch) || (setup_.toTerminal && (c.attr & 0x70) != 0)) break;
-    --end;
+void StreamDevice::appendRow(const TextScreen& screen, int row, bool keepToCursor,
+                             std::string& text) const {
+  const Cell* cells = screen.rowCells(row);
+  // On a terminal a blank in a coloured background is still seen.
+  auto seen = [&](const Cell& c) {
+    return !isBlank(c.ch) || (setup_.toTerminal && (c.attr & 0x70) != 0);
+  };
+  const int keep = (keepToCursor && screen.cursorRow() == row) ? screen.cursorColumn() - 1 : 0;
+  int end = std::max(std::min(screen.columns(), screen.usedColumns(row)), keep);
+  while (end > keep && !seen(cells[end - 1])) --end;
+  // Most rows are plain text in the normal pair: their bytes as they are,
+  // up to the first cell that needs more.
+  const size_t at = text.size();
+  text.resize(at + static_cast<size_t>(end));
+  char* p = text.data() + at;
+  int col = 0;
+#if defined(__SSE2__)
+  // Sixteen cells at a time while all are plain: their bytes packed out of
+  // the cells, whose first byte is the character (little-endian lanes).
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
+  const __m128i low = _mm_set1_epi16(0x00FF);
+  for (; col + 16 <= end; col += 16) {
+    const auto* q = reinterpret_cast<const __m128i*>(cells + col);
+    const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
+    const __m128i chars = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
+    // Signed bytes: 0x80 and above fail the first test.
+    __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(chars, _mm_set1_epi8(0x1f)),
+                                  _mm_cmplt_epi8(chars, _mm_set1_epi8(0x7f)));
+    if (setup_.toTerminal) {
+      const __m128i attrs = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+      plain = _mm_and_si128(plain, _mm_cmpeq_epi8(attrs, _mm_set1_epi8(attr::kNormal)));
+    }
+    if (_mm_movemask_epi8(plain) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), chars);
+    p += 16;
   }
-  std::string text;
+#endif
+  for (; col < end; ++col) {
+    const Cell& c = cells[col];
+    if (c.ch < 0x20 || c.ch >= 0x7f || (setup_.toTerminal && c.attr != attr::kNormal)) break;
+    *p++ = static_cast<char>(c.ch);
+  }
+  text.resize(static_cast<size_t>(p - text.data()));
   int attr = attr::kNormal;
-  for (int col = 1; col <= end; ++col) {
-    const Cell& c = screen.at(row, col);
+  for (; col < end; ++col) {
+    const Cell& c = cells[col];
     if (setup_.toTerminal && c.attr != attr) {
       // The normal pair is the terminal's own colours, so the report
       // reads like any command's output.
       text += c.attr == attr::kNormal ? std::string("\x1b[0m") : sgrFor(c.attr, Colours::kConsole);
       attr = c.attr;
     }
-    text += glyphUtf8(c.ch);
+    if (c.ch >= 0x20 && c.ch < 0x7f)
+      text.push_back(static_cast<char>(c.ch));  // its own glyph
+    else
+      text += glyphUtf8(c.ch);
   }
   if (attr != attr::kNormal) text += "\x1b[0m";
-  return text;
 }
 
-void StreamDevice::finishRow(const std::string& text, std::string& out) {
-  if (setup_.toTerminal) {
-    if (!pendingShown_ || pendingText_ != text) {
-      if (pendingShown_) out += "\r\x1b[K";
-      out += text;
+bool StreamDevice::rowEmpty(const TextScreen& screen, int row) const {
+  const int used = std::min(screen.columns(), screen.usedColumns(row));
+  const Cell* cells = screen.rowCells(row);
+  for (int col = 1; col <= used; ++col) {
+    const Cell& c = cells[col - 1];
+    if (!isBlank(c.ch) || (setup_.toTerminal && (c.attr & 0x70) != 0)) return false;
+  }
+  return true;
+}
+
+void StreamDevice::showPending(const std::string& text, bool finishing, std::string& out) {
+  if (pendingShown_) {
+    if (text == pendingText_) return;
+    // What is shown is the start of the row: the rest is enough. Only
+    // blanks more than the row has, once it is finished, are no change.
+    if (text.starts_with(pendingText_)) {
+      out.append(text, pendingText_.size());
+      return;
     }
+    if (finishing && pendingText_.starts_with(text) &&
+        pendingText_.find_first_not_of(' ', text.size()) == std::string::npos)
+      return;
+    out += "\r\x1b[K";
+  }
+  out += text;
+}
+
+void StreamDevice::finishRow(const TextScreen& screen, int row, std::string& out) {
+  pageFresh_ = false;
+  if (setup_.toTerminal) {
+    scratch_.clear();
+    appendRow(screen, row, false, scratch_);
+    showPending(scratch_, true, out);
     out += "\r\n";
   } else {
-    out += text;
+    appendRow(screen, row, false, out);
     out += '\n';
   }
   pendingShown_ = false;
@@ -144,14 +222,16 @@ void StreamDevice::finishRow(const std::string& text, std::string& out) {
 
 void StreamDevice::sync(const TextScreen& screen, std::string& out) {
   const int r = screen.cursorRow();
-  for (; next_ < r; ++next_) finishRow(rowText(screen, next_, false), out);
+  for (; next_ < r; ++next_) finishRow(screen, next_, out);
   if (setup_.toTerminal && r == next_) {
-    std::string text = rowText(screen, r, true);
-    if (!pendingShown_ || text != pendingText_) {
-      if (pendingShown_) out += "\r\x1b[K";
-      out += text;
+    scratch_.clear();
+    appendRow(screen, r, true, scratch_);
+    // An empty row is shown by nothing: there is nothing to take back.
+    if (pendingShown_ ? scratch_ != pendingText_ : !scratch_.empty()) {
+      showPending(scratch_, false, out);
       pendingShown_ = true;
-      pendingText_ = text;
+      pendingText_ = scratch_;
+      pageFresh_ = false;
     }
   }
 }
@@ -159,8 +239,8 @@ void StreamDevice::sync(const TextScreen& screen, std::string& out) {
 void StreamDevice::flushAll(const TextScreen& screen, std::string& out) {
   int last = next_ - 1;
   for (int row = next_; row <= screen.rows(); ++row)
-    if (!rowText(screen, row, false).empty()) last = row;
-  for (; next_ <= last; ++next_) finishRow(rowText(screen, next_, false), out);
+    if (!rowEmpty(screen, row)) last = row;
+  for (; next_ <= last; ++next_) finishRow(screen, next_, out);
   if (pendingShown_) {
     // The unfinished row was blank after all: take it back.
     out += "\r\x1b[K";
@@ -175,10 +255,13 @@ void StreamDevice::present(const TextScreen& screen) {
   std::string out;
   sync(screen, out);
   writeOut(out);
+  if (setup_.toTerminal) flushHeld();  // the user sees the screen as it is now
 }
 
 void StreamDevice::beforeScroll(const TextScreen& screen) {
-  std::string out;
+  // At every line of a long report: the buffer is kept, not made anew.
+  std::string& out = lines_;
+  out.clear();
   sync(screen, out);
   writeOut(out);
   // Everything moves up one row; the rows out already stay out. The copy
@@ -191,9 +274,26 @@ void StreamDevice::beforeClear(const TextScreen& screen) {
   std::string out;
   sync(screen, out);
   flushAll(screen, out);
+  if (setup_.toTerminal && !pageFresh_) {
+    out += freshPage();
+    pageFresh_ = true;
+  }
   writeOut(out);
   next_ = 1;
   haveLast_ = false;
+}
+
+std::string StreamDevice::freshPage() const {
+  int rows = TextScreen::kRows;  // size unknown: the PC's
+  winsize ws{};
+  if (ioctl(setup_.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) rows = ws.ws_row;
+  // From the cursor's row, one line feed fewer than the terminal has rows
+  // scrolls every row above it into the scrollback, and no blank one; the
+  // cursor's row, where the command was typed and its output begins, comes
+  // to the top, and is erased with what stands below.
+  std::string out(static_cast<size_t>(rows - 1), '\n');
+  out += "\x1b[H\x1b[J";
+  return out;
 }
 
 bool StreamDevice::fill(int timeout_ms) {
@@ -280,7 +380,9 @@ int StreamDevice::waitFds(int (&fds)[2]) {
 }
 
 void StreamDevice::beep() {
-  if (setup_.toTerminal) writeOut("\a");
+  if (!setup_.toTerminal) return;
+  writeOut("\a");
+  flushHeld();  // heard when it is made
 }
 
 uint64_t StreamDevice::nowMs() {

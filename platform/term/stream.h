@@ -7,13 +7,16 @@
 // into lines. A row is finished when the cursor leaves it for a later row
 // (a new line, or a locate further down: blank rows between come out as
 // empty lines), when it is about to scroll away, or when the screen is
-// cleared (which starts a fresh page and erases nothing). Trailing blanks
-// are cut. On a terminal the unfinished row is shown too, rewritten in place
-// as it changes, in colour; on a pipe or file only finished lines, plain
-// UTF-8, never an escape code; once the pipe's reader has gone, nothing
-// more, and the program goes on as if it were read. Keys from a pipe: LF,
-// CR or CR LF is Return, other bytes UTF-8 characters; after the end of the
-// input every wait gets Return, so a prompt never hangs.
+// cleared. Trailing blanks are cut. On a terminal a clear gives a fresh
+// page: what the terminal showed above the cursor goes into its scrollback
+// and the next row is written on the terminal's row 1, so rows stand where
+// the program put them. The unfinished row is shown too, rewritten in place
+// as it changes, in colour. On a pipe or file a clear just starts the next
+// line, and only finished lines go out, plain UTF-8, never an escape code;
+// once the pipe's reader has gone, nothing more, and the program goes on as
+// if it were read. Keys from a pipe: LF, CR or CR LF is Return, other bytes
+// UTF-8 characters; after the end of the input every wait gets Return, so a
+// prompt never hangs.
 #pragma once
 
 #include <memory>
@@ -65,8 +68,15 @@ class StreamDevice : public Device {
   void sync(const TextScreen& screen, std::string& out);
   // Every row not out yet that holds something, the cursor's included.
   void flushAll(const TextScreen& screen, std::string& out);
-  void finishRow(const std::string& text, std::string& out);
-  std::string rowText(const TextScreen& screen, int row, bool keepToCursor) const;
+  void finishRow(const TextScreen& screen, int row, std::string& out);
+  // Brings the terminal's current line from the unfinished row shown to text.
+  void showPending(const std::string& text, bool finishing, std::string& out);
+  // The bytes that give a terminal a fresh page, its cursor at row 1.
+  std::string freshPage() const;
+  // The row as it goes out, trailing blanks cut (up to the cursor's column
+  // when keepToCursor), appended to text.
+  void appendRow(const TextScreen& screen, int row, bool keepToCursor, std::string& text) const;
+  bool rowEmpty(const TextScreen& screen, int row) const;
   bool fill(int timeout_ms);  // reads more of inFd; false on timeout or end
   Key pipeKey(int timeout_ms);
   void writeOut(const std::string& bytes);
@@ -87,7 +97,10 @@ class StreamDevice : public Device {
   bool haveLast_ = false;
   int next_ = 1;               // first row not yet out as a line
   bool pendingShown_ = false;  // the terminal's current line holds an unfinished row
+  bool pageFresh_ = false;     // nothing written since the last fresh page
   std::string pendingText_;
+  std::string scratch_;  // a row being made, kept to spare the allocations
+  std::string lines_;    // the lines a scroll puts out, likewise
 
   // Output to a pipe or file not yet written, and since when.
   static constexpr size_t kHoldBytes = 64 * 1024;

@@ -245,7 +245,7 @@ void TerminalDevice::draw(bool full) {
       Cell cell = c <= model_.columns() ? model_.at(r, c) : blank;
       Cell& seen = shown_[r - 1][c - 1];
       if (shownValid_ && seen == cell) continue;
-      if (cursorRow_ != r || cursorCol_ != c) appendMove(out, r, c);
+      moveTo(out, r, c);
       if (attr_ != cell.attr) {
         out += sgrFor(cell.attr, setup_.colours);
         attr_ = cell.attr;
@@ -263,7 +263,7 @@ void TerminalDevice::draw(bool full) {
   if (visible) {
     int r = model_.cursorRow();
     int c = std::min(model_.cursorColumn(), TextScreen::kMaxColumns);
-    if (cursorRow_ != r || cursorCol_ != c) appendMove(out, r, c);
+    moveTo(out, r, c);
     cursorRow_ = r;
     cursorCol_ = c;
     if (cursorVisible_ != 1) out += "\x1b[?25h";
@@ -272,6 +272,40 @@ void TerminalDevice::draw(bool full) {
   }
   cursorVisible_ = visible ? 1 : 0;
   writeOut(out);
+}
+
+// The cheaper of the absolute move and, on the same row, a forward one from
+// the cursor: the unchanged cells between are written again when their
+// glyphs cost no more than the forward move and stand in the colours in
+// force, else the cursor moves forward over them. No control byte is sent:
+// the terminal is sent nothing but sequences and glyphs.
+void TerminalDevice::moveTo(std::string& out, int r, int c) {
+  if (cursorRow_ == r && cursorCol_ == c) return;
+  std::string& absolute = move_;
+  absolute.clear();
+  appendMove(absolute, r, c);
+  if (cursorRow_ != r || cursorCol_ <= 0 || cursorCol_ > c) {
+    out += absolute;
+    return;
+  }
+  const int gap = c - cursorCol_;
+  const size_t forward = gap == 1 ? 3 : gap < 10 ? 4 : 5;  // ESC [ n C
+  size_t cells = 0;
+  bool rewrite = shownValid_;
+  for (int k = cursorCol_; k < c && rewrite; ++k) {
+    const Cell& g = shown_[r - 1][k - 1];
+    cells += glyphUtf8(g.ch).size();
+    rewrite = g.attr == attr_ && cells <= forward;
+  }
+  if (std::min(forward, rewrite ? cells : forward) >= absolute.size()) {
+    out += absolute;
+  } else if (rewrite) {
+    for (int k = cursorCol_; k < c; ++k) out += glyphUtf8(shown_[r - 1][k - 1].ch);
+  } else {
+    out += "\x1b[";
+    if (gap > 1) appendNumber(out, gap);
+    out += 'C';
+  }
 }
 
 void TerminalDevice::beep() {

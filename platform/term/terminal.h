@@ -105,6 +105,8 @@ class TerminalDevice : public Device {
   // Below 80 x 24: the notice is shown, and keys are held until it goes.
   bool tooSmall() const { return rows_ < 24 || columns_ < TextScreen::kMaxColumns; }
   void draw(bool full);
+  // Takes the cursor to row r, column c, by the fewest bytes.
+  void moveTo(std::string& out, int r, int c);
   void writeOut(const std::string& bytes);
 
   TerminalSetup setup_;
@@ -124,6 +126,7 @@ class TerminalDevice : public Device {
   bool shownValid_ = false;
   bool noticeShown_ = false;
   int cursorRow_ = 0, cursorCol_ = 0;  // 0: unknown
+  std::string move_;                   // the move being made, kept to spare allocations
   int attr_ = -1;                      // -1: unknown
   int cursorVisible_ = -1;             // -1: unknown
   ClickAreas clickAreas_;

@@ -47,17 +47,19 @@ Key ScriptedDevice::nextKey(int timeout_ms) {
   arriveUntil(now_);
   if (buffer_.empty() && timeout_ms != 0) {
     ++waits_;
+    if (timeout_ms > 0) ++timedWaits_;
     uint64_t limit = timeout_ms < 0 ? UINT64_MAX : now_ + static_cast<uint64_t>(timeout_ms);
-    if (!timed_.empty() && timed_.front().at <= limit) {
-      now_ = timed_.front().at;
-      arriveUntil(now_);
-    } else if (!bursts_.empty()) {
+    // A burst comes as the wait begins, so before any key timed for later.
+    if (!bursts_.empty()) {
       const Burst& b = bursts_.front();
       buffer_.insert(buffer_.end(), b.keys.begin(), b.keys.end());
       if (b.clickRow > 0)
         if (Key k = clickedKey(last_, clickAreas_, b.clickRow, b.clickColumn); !k.none())
           buffer_.push_back(k);
       bursts_.pop_front();
+    } else if (!timed_.empty() && timed_.front().at <= limit) {
+      now_ = timed_.front().at;
+      arriveUntil(now_);
     } else {
       throw ScriptEnded{};
     }

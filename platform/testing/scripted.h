@@ -44,6 +44,9 @@ class ScriptedDevice : public Device {
   bool scriptDone() const { return bursts_.empty() && timed_.empty() && buffer_.empty(); }
   // How often the program read the keyboard buffer empty and had to wait.
   int waits() const { return waits_; }
+  // Of those waits, the ones with a time limit: on a real device each wakes
+  // the program once a timer tick for as long as no key comes.
+  int timedWaits() const { return timedWaits_; }
 
   // As a machine without a display: every graphics mode fails.
   ScriptedDevice& noDisplay() {
@@ -87,6 +90,7 @@ class ScriptedDevice : public Device {
   int beeps_ = 0;
   int frames_ = 0;
   int waits_ = 0;
+  int timedWaits_ = 0;
   bool display_ = true;
   bool graphicsOn_ = false;
   Raster lastGraphics_;

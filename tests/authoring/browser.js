@@ -2,14 +2,16 @@
 // its DevTools pipe (no npm package needed). Card 1 must show, its screenshot
 // be taken, and the keys must lead where the card text says: F1 to the card
 // its link line names, Esc back, Tab forward, Return up, Home to card 1.
-// Usage: node browser.js CARD2HTML HYPERTEXT_DIR WORK_DIR
+// The index page's search box must find, from file://, the cards navo
+// --find finds, in its order, and keys typed into it must stay there.
+// Usage: node browser.js CARD2HTML HYPERTEXT_DIR WORK_DIR [NAVO]
 // Exit 0 passed, 1 failed, 77 skipped (no Chromium).
 "use strict";
 const { spawn, execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 
-const [card2html, hypertexts, work] = process.argv.slice(2);
+const [card2html, hypertexts, work, navo] = process.argv.slice(2);
 const SKIP = 77;
 
 function findChromium() {
@@ -173,6 +175,58 @@ async function main() {
     if ((await here()) === "card-1.html") await press("F1");
     await press("Home");
     expect("Home leads to card 1", await here(), "card-1.html");
+
+    // The search box of the index page, against navo --find on the same text.
+    const toIndex = cdp.event("Page.loadEventFired", sessionId);
+    await s("Page.navigate", { url: "file://" + path.join(site, "index.html") });
+    await toIndex;
+    expect("the search box shows once its script runs", await evaluate("document.querySelector('form.search').hidden"), false);
+    const typeInto = async (text) => {
+      await evaluate("(() => { const b = document.getElementById('search'); b.focus(); b.select(); })()");
+      await s("Input.insertText", { text });
+    };
+    const found = async () =>
+      evaluate("[...document.querySelectorAll('#results a')].map(a => a.getAttribute('href')).join(' ')");
+    const findLines = (words) => {
+      let out = "";
+      try {
+        out = execFileSync(navo, ["--find", words, "NAVO"], { cwd: hypertexts, encoding: "utf8" });
+      } catch (e) {
+        out = "";  // status 1: nothing found
+      }
+      return out.split("\n").filter((l) => l).map((l) => "card-" + l.trim().split(/\s+/)[0] + ".html").join(" ");
+    };
+    if (navo) {
+      for (const words of ["perche", "PERCHÉ", "indice scheda", "tasti"]) {
+        await typeInto(words);
+        const got = await found();
+        expect("searching \"" + words + "\" finds what navo --find finds, in its order", got, findLines(words));
+        expect("searching \"" + words + "\" finds something", got.length > 0, true);
+      }
+    }
+    await typeInto("perché");
+    const marks = await evaluate("[...document.querySelectorAll('#results mark')].map(m => m.textContent).join(' ')");
+    expect("the words found are marked as written", /perché/.test(marks), true);
+    const shotResults = await s("Page.captureScreenshot", { format: "png" });
+    fs.writeFileSync(path.join(work, "search.png"), Buffer.from(shotResults.data, "base64"));
+    await typeInto("zzzqqq");
+    expect("no card holds it", await evaluate("document.querySelector('#results li.dead') !== null"), true);
+    await typeInto("tasti");
+    for (const key of ["Home", "Escape"]) {
+      const k = KEYS[key];
+      await s("Input.dispatchKeyEvent", { type: "rawKeyDown", ...k });
+      await s("Input.dispatchKeyEvent", { type: "keyUp", ...k });
+    }
+    await new Promise((r) => setTimeout(r, 300));
+    expect("Home and Esc typed in the box stay in the page", await here(), "index.html");
+    await typeInto("tasti");  // Esc empties a search box
+    const firstHit = await evaluate("document.querySelector('#results a').getAttribute('href')");
+    await press("Enter");  // on the box: nothing to follow
+    expect("Return in the box stays in the page", await here(), "index.html");
+    const clicked = cdp.event("Page.frameNavigated", sessionId);
+    await evaluate("document.querySelector('#results a').click()");
+    await Promise.race([clicked, new Promise((r) => setTimeout(r, 5000))]);
+    expect("a result leads to its card", await here(), firstHit);
 
     // Without the script the links are still links: click the F1 one.
     await s("Emulation.setScriptExecutionDisabled", { value: true });

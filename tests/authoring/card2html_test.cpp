@@ -15,8 +15,10 @@
 
 #include "authoring/cardcheck.h"
 #include "cards/scan.h"
+#include "platform/cp437.h"
 #include "tests/authoring/outside_files.h"
 #include "tests/support/tempdir.h"
+#include "viewer/find.h"
 
 namespace {
 
@@ -70,8 +72,8 @@ TEST(Card2html, PagesOfASmallHypertext) {
   EXPECT_TRUE(warnings.empty());
   std::vector<std::string> names;
   for (const auto& [name, content] : site) names.push_back(name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"card-1.html", "card-2.html", "index.html", "style.css"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"card-1.html", "card-2.html", "index.html",
+                                             "search.js", "style.css"}));
 
   const std::string& one = site["card-1.html"];
   EXPECT_TRUE(has(one, "<title>PROVA - scheda 1: Uno</title>"));
@@ -93,6 +95,34 @@ TEST(Card2html, PagesOfASmallHypertext) {
   EXPECT_TRUE(has(two, "data-key=\"Enter\""));
   EXPECT_TRUE(has(site["index.html"], "<a href=\"card-2.html\">scheda 2</a> &lt;Due&gt;"));
   EXPECT_TRUE(has(site["style.css"], ".f15 { color: #fff; }"));
+}
+
+// The search box's index: the folding is navo --find's own, byte for byte,
+// and each card is its shown text, as JavaScript strings.
+TEST(Card2html, SearchIndex) {
+  std::vector<std::string> warnings;
+  authoring::Site site = authoring::buildSite(
+      fresh(crlf("@ 1\n/HPerch\x82/N no\nun \"tra\" \\ e /S\n:F1=2 nascosta\n@ 2\nDue\n@\n")),
+      {.name = "PROVA"}, warnings);
+  const std::string& js = site["search.js"];
+  for (int b = 0; b < 256; ++b) {
+    std::string glyph;
+    pc::appendUtf8(glyph, pc::cp437ToUnicode(static_cast<uint8_t>(b)));
+    const std::string_view fold = viewer::foldedByte(static_cast<uint8_t>(b));
+    const std::string entry = "\"" + glyph + "\":\"" + std::string(fold) + "\"";
+    EXPECT_EQ(has(js, entry), fold != " ") << b << " " << entry;
+  }
+  EXPECT_TRUE(has(js, "\"\xC3\xA9\":\"e\""));  // é
+  EXPECT_TRUE(has(js,
+                  "var NAVO_CARDS = [\n"
+                  "[1, [\"Perch\xC3\xA9 no\", \"un \\\"tra\\\" \\\\ e \xE2\x86\x90\"]],\n"
+                  "[2, [\"Due\"]],\n"
+                  "];\n"));
+  const std::string& index = site["index.html"];
+  EXPECT_TRUE(has(index, "<form class=\"search\" role=\"search\" hidden>"));
+  EXPECT_TRUE(has(index, "<input type=\"search\" id=\"search\""));
+  EXPECT_TRUE(has(index, "<script src=\"search.js\"></script>"));
+  EXPECT_FALSE(has(site["card-1.html"], "search.js"));
 }
 
 TEST(Card2html, KeywordPage) {
@@ -124,9 +154,9 @@ TEST(Card2html, Program) {
   const std::string out = dir.path() + "/sito/nuovo";
   Outcome done = card2html({dir.path() + "/PROVA", out});
   EXPECT_EQ(done.status, 0) << done.err;
-  for (const char* name : {"card-1.html", "card-2.html", "index.html", "style.css"})
+  for (const char* name : {"card-1.html", "card-2.html", "index.html", "search.js", "style.css"})
     EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + name)) << name;
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 5);  // and the record
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 6);  // and the record
 
   // Run again after the hypertext lost a card: the page an earlier run
   // wrote for it goes, a file the program never writes stays.
@@ -219,7 +249,7 @@ TEST(Card2html, RemovesOnlyWhatAnEarlierRunRecorded) {
   ASSERT_FALSE(recorded.empty());
   recorded.erase(recorded.begin());  // the head line
   EXPECT_EQ(recorded, (std::vector<std::string>{"card-1.html", "card-2.html", "card-9.html",
-                                                "index.html", "style.css"}));
+                                                "index.html", "search.js", "style.css"}));
   const std::vector<std::string> others = {"note.txt", "card-9.html.bak", "sub/card-3.html",
                                            "../fuori.html"};
   std::string record = dir.read("usato/.card2html-files");
@@ -237,8 +267,8 @@ TEST(Card2html, RemovesOnlyWhatAnEarlierRunRecorded) {
     EXPECT_EQ(dir.entry(std::string("usato/") + name), "file:mio") << name;
   recorded = lines(dir.read("usato/.card2html-files"));
   recorded.erase(recorded.begin());
-  EXPECT_EQ(recorded,
-            (std::vector<std::string>{"card-1.html", "card-2.html", "index.html", "style.css"}));
+  EXPECT_EQ(recorded, (std::vector<std::string>{"card-1.html", "card-2.html", "index.html",
+                                                "search.js", "style.css"}));
 }
 
 // card2html reads the files as cardcheck does: a sparse index of 64 GiB is
@@ -280,6 +310,7 @@ TEST(Authoring, RandomTextsStayWithinBounds) {
       "utf8-text"};
   std::mt19937 random(12345);
   const std::regex tags("<span class=\"f[0-9]+ b[0-9]+\">|</span>");
+  const std::regex jsCard(R"(\[[0-9]+, \[("([^"\\\x00-\x1f]|\\.)*"(, )?)*\]\],)");
   std::set<std::string> seen;  // the rounds must reach into the checks, not stop early
   size_t pages = 0;
   for (int round = 0; round < 200; ++round) {
@@ -299,9 +330,18 @@ TEST(Authoring, RandomTextsStayWithinBounds) {
     }
     std::vector<std::string> warnings;
     for (const auto& [name, content] : authoring::buildSite(h, {.name = "R"}, warnings)) {
-      ASSERT_TRUE(std::regex_match(name, std::regex("card-[0-9]+\\.html|index\\.html|style\\.css")))
+      ASSERT_TRUE(std::regex_match(
+          name, std::regex("card-[0-9]+\\.html|index\\.html|search\\.js|style\\.css")))
           << name;
       if (name == "style.css") continue;
+      if (name == "search.js") {
+        // Each card a line of JavaScript strings, whatever its bytes.
+        const size_t from = content.find("var NAVO_CARDS = [\n") + 19;
+        std::istringstream list(content.substr(from, content.find("\n];\n") - from));
+        for (std::string line; std::getline(list, line);)
+          ASSERT_TRUE(std::regex_match(line, jsCard)) << line;
+        continue;
+      }
       ++pages;
       size_t from = content.find("<pre class=\"screen\">\n");
       if (from == std::string::npos) continue;

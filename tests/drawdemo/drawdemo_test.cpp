@@ -237,6 +237,29 @@ TEST(DrawdemoLesson, Step6BlanksTheDrawingAreaOnly) {
   EXPECT_EQ(rig.drawState().point(), (Point{50, 120}));
 }
 
+// Every wait of the lesson, and the no-graphics prompt, blocks in the device
+// until a key comes: a timed wait would wake the program every tick.
+TEST(DrawdemoKeys, WaitsWithoutWakingUp) {
+  const struct {
+    const char* adapter;
+    int returns;  // the Returns that end the run
+    End end;
+  } cases[] = {
+      {"vga", 22, End::kProgramExit},
+      {"mda", 1, End::kReturned},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    DemoPc rig(c.adapter);
+    rig.device.type(pc::Key::character('x')).type(pc::keys::f(1));
+    pressReturn(rig, c.returns);
+    ASSERT_EQ(runLesson(rig), c.end);
+    EXPECT_TRUE(rig.device.scriptDone());
+    EXPECT_EQ(rig.device.waits(), c.returns + 2);
+    EXPECT_EQ(rig.device.timedWaits(), 0);
+  }
+}
+
 // A text-only adapter, and a VGA with no display to show graphics on.
 TEST(DrawdemoNoGraphics, SaysSoAndWaitsForReturnAlone) {
   for (bool display : {true, false}) {

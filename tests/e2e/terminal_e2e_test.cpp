@@ -260,6 +260,37 @@ TEST(ConsoleE2e, OutputStaysInTheNormalScreen) {
   EXPECT_TRUE(t.cursorVisible());
 }
 
+// After `seq 10` the console tools' first rows stand where they put them on
+// their cleared screen, and what the terminal showed is in its scrollback.
+TEST(ConsoleE2e, AClearIsAFreshPageAfterWhatTheTerminalShowed) {
+  E2E_REQUIRE_TMUX();
+  const struct {
+    const char* program;
+    int row;
+    const char* text;  // what the row begins with
+    const char* wait;  // shown once the program waits
+  } cases[] = {
+      {"launcher", 2, "- Manca il nome del file .RUX da lanciare! -   (premi Return)",
+       "(premi Return)"},
+      {"indexer", 3, "         - Generatore di file indice per schede -", "File da indicizzare"},
+      {"grafind", 2, "         - Grafind - Identificatore video", "Premi Return"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    Tmux t(80, 25, "env -u DISPLAY sh -c 'seq 10; exec " + e2e::binary(c.program) + "'");
+    ASSERT_TRUE(t.waitFor(c.wait)) << t.screen();
+    std::string screen = t.settle();
+    EXPECT_EQ(Tmux::row(screen, 1), "") << screen;
+    EXPECT_EQ(Tmux::row(screen, c.row).rfind(c.text, 0), 0u) << screen;
+    std::string all = t.scrollback();
+    std::string seq;
+    for (int i = 1; i <= 10; ++i) seq += std::to_string(i) + "\n";
+    EXPECT_EQ(all.rfind(seq, 0), 0u) << "seq's lines first, none lost:\n" << all;
+    t.keys({"Enter"});
+    t.waitExit();
+  }
+}
+
 TEST(ConsoleE2e, PipesGetPlainLinesAndAnEmptyInputEndsThePrompt) {
   const struct {
     const char* input;  // shell redirection of standard input

@@ -170,6 +170,20 @@ TEST(GrafindPrompt, OnlyReturnEndsAndKeysOfTheProbeAreDiscarded) {
   }
 }
 
+// The prompt blocks in the device until a key comes, however many keys
+// come that do not end it: a timed wait would wake the program every tick.
+TEST(GrafindPrompt, WaitsWithoutWakingUp) {
+  for (const char* adapter : {"vga", "mda"}) {
+    SCOPED_TRACE(adapter);
+    ProbePc rig(adapter);
+    rig.device.type(pc::Key::character('x')).type(pc::keys::f(1)).type(pc::keys::kReturn);
+    ASSERT_TRUE(runToEnd(rig));
+    EXPECT_TRUE(rig.device.scriptDone());
+    EXPECT_EQ(rig.device.waits(), 3);
+    EXPECT_EQ(rig.device.timedWaits(), 0);
+  }
+}
+
 TEST(GrafindReport, NoModeGivesTheSingleSentence) {
   ProbePc rig("mda");
   rig.device.type(pc::keys::kReturn);

@@ -37,7 +37,24 @@ std::string scanInPieces(std::string_view text, size_t piece) {
 }
 
 TEST(CardScanner, PiecesOfAnySizeGiveTheWholeScan) {
+  // Long enough for the bulk ways through ordinary lines, with every kind
+  // of other line among them: at every place of a block of 64 bytes.
+  std::string mixed = "@ 1\r\n";
+  const std::string others[] = {"bare\n",
+                                "\n",
+                                "@ 2\r\n",
+                                std::string(255, 'y') + "\r\n",
+                                std::string(256, 'z') + "\r\n",
+                                "\r\n",
+                                "@2001\r\n",
+                                "cr\rcr\r\n"};
+  for (int i = 0; i < 300; ++i) {
+    mixed += std::string(static_cast<size_t>(i % 97), 'a' + i % 26) + "\r\n";
+    if (i % 13 == 0) mixed += others[static_cast<size_t>(i / 13) % std::size(others)];
+  }
+  mixed += "@\r\nfine";
   const std::vector<std::string> texts = {
+      mixed,
       "@ 1\r\nAlpha\r\none two\r\n@ 3\r\nGamma\r\n@\r\n",
       "intro\r\n@12 words\r\nA\r\n@ 0\r\nhidden\r\n@\t7.5\r\n @ 2\r\nB",
       "@ 1\nbare\r\n" + std::string(300, 'x') + "\r\n@ -4\r\n@ 2001\r\nX\x1A@ 5\r\n",
@@ -45,7 +62,7 @@ TEST(CardScanner, PiecesOfAnySizeGiveTheWholeScan) {
   };
   for (const std::string& t : texts) {
     std::string whole = scanInPieces(t, t.size() + 1);
-    for (size_t piece : {1, 2, 3, 7}) EXPECT_EQ(scanInPieces(t, piece), whole) << t;
+    for (size_t piece : {1, 2, 3, 7, 64, 100, 4096}) EXPECT_EQ(scanInPieces(t, piece), whole) << t;
   }
 }
 

@@ -210,6 +210,58 @@ TEST(InstalledLauncher, AConsoleModuleRunsWithoutATerminal) {
   EXPECT_TRUE(contains(out, "File da indicizzare")) << out;
 }
 
+// --- Looking up from the shell with the installed programs, on the
+// installed hypertexts, into a pipe.
+
+TEST(InstalledLookups, AnswerFromTheShell) {
+  const std::string in =
+      "cd " + quoted(kPrefix + "/share/navo-toolkit") + " && " + quoted(kPrefix + "/bin") + "/";
+  std::string out;
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", in + "keycards --print circle"}, &out), 0) << out;
+  EXPECT_EQ(out.rfind("\xE2\x95\x94", 0), 0u) << out;  // the frame's corner
+  EXPECT_TRUE(contains(out, "CIRCLE [STEP](x,y)")) << out;
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", in + "navo --print 1"}, &out), 0) << out;
+  EXPECT_TRUE(contains(out, "NAVO: guida al kit di ipertesti")) << out;
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", in + "navo --find perche"}, &out), 0) << out;
+  EXPECT_TRUE(contains(out, "perch\xC3\xA9")) << out;
+  ASSERT_EQ(e2e::runCommand({"sh", "-c", in + "cardcheck --graph NAVO"}, &out), 0);
+  EXPECT_EQ(out.rfind("digraph \"NAVO\" {\n", 0), 0u) << out;
+  const std::vector<std::pair<std::string, std::string>> usage = {
+      {"navo", "navo [platform options] --print N [NAME]\n"},
+      {"navo", "navo [platform options] --find WORDS [NAME]\n"},
+      {"navo", "navo [platform options] --watch [NAME]\n"},
+      {"keycards", "keycards [platform options] --print NAME\n"},
+  };
+  for (const auto& [program, line] : usage) {
+    ASSERT_EQ(e2e::runCommand({kPrefix + "/bin/" + program, "--help"}, &out), 0);
+    EXPECT_TRUE(contains(out, line)) << out;
+  }
+}
+
+// What navo(1) shows for the graph, typed as the page shows it.
+TEST(InstalledManual, TheGraphExampleDrawsAPicture) {
+  if (e2e::runCommand({"sh", "-c", "command -v dot"}) != 0) GTEST_SKIP() << "no dot";
+  std::string page;
+  ASSERT_EQ(
+      e2e::runCommand(
+          {"sh", "-c", "MANWIDTH=80 man -l " + quoted(kPrefix + "/share/man/man1/navo.1")}, &page),
+      0);
+  const std::string command = "cardcheck --graph STORIA | dot -Tsvg > storia.svg";
+  ASSERT_TRUE(contains(page, "\n       " + command + "\n")) << page;
+  TempDir dir;
+  dir.write("STORIA.TXT", slurp(kPrefix + "/share/navo-toolkit/NAVO.TXT"));
+  dir.write("STORIA.IND", slurp(kPrefix + "/share/navo-toolkit/NAVO.IND"));
+  std::string out;
+  ASSERT_EQ(e2e::runCommand({"sh", "-c",
+                             "cd " + quoted(dir.path()) + " && PATH=" + quoted(kPrefix + "/bin") +
+                                 ":$PATH && " + command},
+                            &out),
+            0);
+  const std::string svg = dir.read("storia.svg");
+  EXPECT_TRUE(contains(svg, "<svg")) << svg.substr(0, 200);
+  EXPECT_TRUE(contains(svg, "NAVO: guida al kit di ipertesti"));
+}
+
 // --- --help and --version of each installed program.
 
 TEST(InstalledHelp, EveryProgramListsItsOptionsKeysAndManualPage) {

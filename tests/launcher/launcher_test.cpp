@@ -146,6 +146,17 @@ TEST(LauncherError, KeysTypedBeforeAreDroppedAndOthersBeep) {
   EXPECT_TRUE(r.device.scriptDone());
 }
 
+// The wait for Return blocks in the device until a key comes: a timed wait
+// would wake the launcher every tick.
+TEST(LauncherError, WaitsWithoutWakingUp) {
+  LauncherRun r;
+  r.device.type(pc::Key::character('a')).type(pc::keys::f(1)).type(pc::keys::kReturn);
+  r.launch("gioco");
+  EXPECT_TRUE(r.device.scriptDone());
+  EXPECT_EQ(r.device.waits(), 3);
+  EXPECT_EQ(r.device.timedWaits(), 0);
+}
+
 TEST(LauncherError, WaitsUntilReturn) {
   LauncherRun r;
   r.device.type(pc::Key::character('a'));

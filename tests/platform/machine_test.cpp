@@ -29,6 +29,25 @@ TEST(ScriptedDevice, TimedKeysArriveDuringPauses) {
   EXPECT_EQ(m.inkey(), keys::kEsc);
 }
 
+// A burst comes as the wait begins: before a key timed for later, whether
+// the wait has a limit or not. Only a wait with a limit counts as timed.
+TEST(ScriptedDevice, ABurstComesBeforeAKeyTimedForLater) {
+  for (bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "getKey" : "inkey");
+    pc::ScriptedDevice dev;
+    pc::Pc m(dev);
+    dev.typeAt(1000, keys::kEsc).type(Key::character('a'));
+    EXPECT_EQ(blocking ? m.getKey() : m.inkey(), Key::character('a'));
+    EXPECT_EQ(dev.nowMs(), 0u);
+    EXPECT_EQ(dev.timedWaits(), blocking ? 0 : 1);
+  }
+  pc::ScriptedDevice dev;
+  pc::Pc m(dev);
+  dev.typeAt(1000, keys::kEsc);
+  EXPECT_EQ(m.getKey(), keys::kEsc);  // a wait without limit lasts until then
+  EXPECT_EQ(dev.nowMs(), 1000u);
+}
+
 TEST(ScriptedDevice, PolledWaitsEndTheScriptInsteadOfHanging) {
   pc::ScriptedDevice dev;
   pc::Pc m(dev);

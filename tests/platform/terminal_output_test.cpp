@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
@@ -289,6 +290,38 @@ TEST(TerminalOutput, OnlyWhatChangedIsWritten) {
   t.device->present(screen);
   EXPECT_EQ(t.take(), pc::sgrFor(pc::attr::kInverse, pc::Colours::kPc) + "\u2554")
       << "the next cell: no cursor move";
+}
+
+// Between two changed cells of a row the cursor goes the cheapest way: over
+// an unchanged gap in the colours in force by writing its cells again, when
+// that is no longer than a forward move; else by the forward move; never by
+// an absolute move when a shorter way is there.
+TEST(TerminalOutput, UnchangedGapsCostTheLeastBytes) {
+  const struct {
+    const char* what;
+    std::vector<int> columns;  // cells of row 5 that change to 'X', left to right
+    std::string want;
+  } cases[] = {
+      {"one blank between", {10, 12}, "\x1b[5;10HX X"},
+      {"four blanks: as long as a forward move", {10, 15}, "\x1b[5;10HX    X"},
+      {"five blanks: a forward move", {10, 16}, "\x1b[5;10HX\x1b[5CX"},
+      {"a long gap: a forward move, shorter than an absolute one",
+       {10, 40},
+       "\x1b[5;10HX\x1b[29CX"},
+      {"a gap in another colour: a forward move", {2, 8}, "\x1b[5;2HX\x1b[5CX"},
+      {"one cell in another colour", {2, 4}, "\x1b[5;2HX\x1b[CX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PipeTerminal t(25, 80);
+    pc::TextScreen screen;
+    for (int col = 3; col <= 7; ++col) screen.set(5, col, pc::Cell{'i', pc::attr::kInverse});
+    t.device->present(screen);
+    t.take();
+    for (int col : c.columns) screen.set(5, col, pc::Cell{'X', pc::attr::kNormal});
+    t.device->present(screen);
+    EXPECT_EQ(t.take(), c.want);
+  }
 }
 
 TEST(TerminalOutput, SizesOfTheTerminal) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
 #include "platform/term/stream.h"
@@ -259,6 +261,124 @@ TEST(StreamOnTerminal, TheUnfinishedRowIsShownAndRewritten) {
   EXPECT_EQ(vt.cursorRow(), 4) << "the last row is finished at the end";
   EXPECT_EQ(vt.strays(), 0);
   EXPECT_FALSE(vt.metaSendsEscape());
+}
+
+// What a shell showed before the tool: a prompt, `seq 10`, the tool's own
+// command line, and the cursor on the row below.
+std::string shellBefore() {
+  std::string s = "$ seq 10\r\n";
+  for (int i = 1; i <= 10; ++i) s += std::to_string(i) + "\r\n";
+  return s + "$ strumento\r\n";
+}
+std::vector<std::string> shellRows() {
+  std::vector<std::string> rows = {"$ seq 10"};
+  for (int i = 1; i <= 10; ++i) rows.push_back(std::to_string(i));
+  rows.push_back("$ strumento");
+  return rows;
+}
+
+// A clear on a terminal is a fresh page: the program's rows are the
+// terminal's own, and what the terminal showed is in its scrollback, no
+// line lost and no blank one added.
+TEST(StreamOnTerminal, AClearGivesAFreshPageAndKeepsWhatWasShown) {
+  const struct {
+    const char* what;
+    std::function<void(pc::Machine&)> program;
+    std::vector<std::string> scrolledOff;  // after the shell's rows
+    std::vector<std::pair<int, std::string>> rows;
+  } cases[] = {
+      {"a message on row 2",
+       [](pc::Machine& m) {
+         m.cls();
+         m.newLine();
+         m.print("- messaggio -");
+       },
+       {},
+       {{1, ""}, {2, "- messaggio -"}, {3, ""}}},
+      {"a banner at row 3, column 10",
+       [](pc::Machine& m) {
+         m.cls();
+         m.printAt(3, 10, "- titolo -");
+         m.locate(7, 1);
+         m.print("Nome: ");
+       },
+       {},
+       {{1, ""}, {3, "         - titolo -"}, {7, "Nome:"}}},
+      {"a second clear with nothing written between adds nothing",
+       [](pc::Machine& m) {
+         m.cls();
+         m.cls();
+         m.locate(2, 10);
+         m.print("titolo");
+       },
+       {},
+       {{1, ""}, {2, "         titolo"}}},
+      {"a clear after writing puts the page written into the scrollback",
+       [](pc::Machine& m) {
+         m.cls();
+         m.print("prima");
+         m.newLine();
+         m.cls();
+         m.newLine();
+         m.print("dopo");
+       },
+       {"prima"},
+       {{1, ""}, {2, "dopo"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PipeStream s(true);
+    testing_support::Vt vt(25, 80);
+    vt.feed(shellBefore());
+    vt.feed(s.run(c.program));
+    std::vector<std::string> scrolled = shellRows();
+    scrolled.insert(scrolled.end(), c.scrolledOff.begin(), c.scrolledOff.end());
+    EXPECT_EQ(vt.scrollback(), scrolled);
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(vt.rowText(row), text) << "row " << row;
+    EXPECT_EQ(vt.strays(), 0);
+  }
+}
+
+// A row goes out once: shown unfinished as the screen scrolls, it is not
+// erased and written again when it is finished, nor when a typed character
+// is added to it.
+TEST(StreamOnTerminal, EachRowIsWrittenOnce) {
+  const struct {
+    const char* what;
+    std::function<void(pc::Machine&)> program;
+    const char* input;
+    std::vector<std::string> once;  // each written exactly once
+  } cases[] = {
+      {"a report that scrolls, lines ending in a blank",
+       [](pc::Machine& m) {
+         for (int i = 1; i <= 40; ++i) {
+           m.print("Scheda" + pc::listNumber(i));
+           m.newLine();
+         }
+       },
+       "",
+       {"Scheda 1", "Scheda 25", "Scheda 26", "Scheda 40"}},
+      {"a prompt and what is typed at it",
+       [](pc::Machine& m) {
+         m.locate(25, 1);
+         m.print("Nome: ");
+         m.readLine();
+       },
+       "abc\r",
+       {"Nome:", "a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PipeStream s(true, c.input, false);
+    std::string out = s.run(c.program);
+    EXPECT_EQ(out.find("\x1b[K"), std::string::npos) << "a row erased to be written again";
+    for (const std::string& text : c.once) {
+      int times = 0;  // "Scheda 2" is not in "Scheda 25"
+      for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+        times += at + text.size() == out.size() || !std::isdigit(out[at + text.size()]);
+      EXPECT_EQ(times, 1) << text;
+    }
+  }
 }
 
 TEST(StreamOnTerminal, BeepOnlyOnATerminal) {

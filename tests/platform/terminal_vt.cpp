@@ -1,5 +1,6 @@
 #include "tests/platform/terminal_vt.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/utf8.h"
@@ -80,10 +81,16 @@ void Vt::sequence(const std::string& params, char final) {
       row_ = arg(0, 1);
       col_ = arg(1, 1);
       return;
-    case 'J':
-      if (p[0] != 2) ++strays_;
-      for (Cell& c : grid_) c = Cell{" ", fg_, bg_};
+    case 'C':
+      col_ = std::min(col_ + arg(0, 1), columns_);
       return;
+    case 'J': {
+      // 0: from the cursor to the end of the screen; 2: all of it.
+      if (p[0] != 0 && p[0] != 2) ++strays_;
+      size_t from = p[0] == 2 ? 0 : static_cast<size_t>((row_ - 1) * columns_ + (col_ - 1));
+      for (size_t i = from; i < grid_.size(); ++i) grid_[i] = Cell{" ", fg_, bg_};
+      return;
+    }
     case 'K':
       for (int c = col_; c <= columns_; ++c)
         if (row_ >= 1 && row_ <= rows_)
@@ -145,7 +152,13 @@ void Vt::feed(const std::string& bytes) {
       col_ = 1;
       ++i;
     } else if (b == '\n') {
-      if (row_ < rows_) ++row_;
+      if (row_ < rows_) {
+        ++row_;
+      } else {
+        scrollback_.push_back(rowText(1));
+        grid_.erase(grid_.begin(), grid_.begin() + columns_);
+        grid_.resize(grid_.size() + static_cast<size_t>(columns_), Cell{" ", fg_, bg_});
+      }
       ++i;
     } else if (b == '\a') {
       ++bells_;

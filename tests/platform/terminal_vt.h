@@ -1,11 +1,12 @@
 // A tiny terminal for the device tests: it runs the bytes a device writes
-// (cursor moves, erase, SGR colours, the DEC modes the devices set, UTF-8
+// (cursor moves absolute and forward, erase, SGR colours, the DEC modes the devices set, UTF-8
 // text, CR, LF, BEL) into a grid, and counts anything else it is sent, so a
 // test can compare what a user would see with the PC screen. Built without
 // an alternate screen it ignores mode 1049, as xterm with titeInhibit, GNU
 // screen without altscreen and the Linux console do. It knows DEC line
 // drawing (ESC ( 0, ESC ( B) and, set to Latin-1, reads bytes as an 8-bit
 // terminal in an ISO-8859-1 locale does: 0x80-0x9F are C1 controls.
+// A line feed on the last row scrolls, the top row going into the scrollback.
 #pragma once
 
 #include <string>
@@ -35,6 +36,8 @@ class Vt {
 
   const Cell& at(int row, int col) const { return grid_[(row - 1) * columns_ + (col - 1)]; }
   std::string rowText(int row) const;
+  // The rows scrolled off the top, oldest first, as rowText gives them.
+  const std::vector<std::string>& scrollback() const { return scrollback_; }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return col_; }
   // The colours text written now gets (SGR numbers, -1 the terminal's own).
@@ -60,6 +63,7 @@ class Vt {
   std::vector<Cell> grid_;
   std::vector<Cell> normal_;  // the normal screen while the alternate one is shown
   int savedRow_ = 1, savedCol_ = 1;
+  std::vector<std::string> scrollback_;
   int row_ = 1, col_ = 1;
   int fg_ = -1, bg_ = -1;
   bool bold_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -281,7 +282,7 @@ TEST(Options, MouseOnlyForAProgramThatTakesIt) {
   };
   for (const auto& c : cases) {
     auto o =
-        pc::parseOptions(static_cast<int>(c.argv.size()), c.argv.data(), nullptr, c.takesMouse);
+        pc::parseOptions(static_cast<int>(c.argv.size()), c.argv.data(), nullptr, {}, c.takesMouse);
     const std::string where = std::string(c.argv[0]) + " " + c.argv[1];
     EXPECT_EQ(o.mouse, c.mouse) << where;
     EXPECT_EQ(!o.error.empty(), c.error) << where;
@@ -305,6 +306,45 @@ TEST(Options, TheInstalledShareFolderIsBesideBin) {
       {"keycards", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(pc::installedShareFolder(c.exe), c.share) << c.exe;
+}
+
+int noMode(pc::Machine&, const std::vector<std::string>&) {
+  return 0;
+}
+
+TEST(Options, AModeTakesTheWordsAfterItOneByOne) {
+  static const pc::ProgramMode modes[] = {
+      {"--print", "N [NAME]", 1, SIZE_MAX, false, noMode},
+      {"--find", "WORDS [NAME]", 1, 2, false, noMode},
+      {"--watch", "[NAME]", 0, SIZE_MAX, true, noMode},
+  };
+  struct Case {
+    std::vector<const char*> argv;
+    const char* mode;  // nullptr: none
+    std::vector<std::string> words;
+    bool error;
+  } cases[] = {
+      {{"navo", "--print", "5", "STORIA"}, "--print", {"5", "STORIA"}, false},
+      {{"navo", "--terminal", "--find", "perch\xC3\xA9 no", "A B"},
+       "--find",
+       {"perch\x82 no", "A B"},
+       false},
+      {{"navo", "--watch"}, "--watch", {}, false},
+      {{"navo", "--print", "--window"}, "--print", {"--window"}, false},  // no option after it
+      {{"navo", "--print"}, "--print", {}, true},                         // N is wanted
+      {{"navo", "--find", "a", "b", "c"}, "--find", {"a", "b", "c"}, true},
+      {{"navo", "--help", "--print"}, "--print", {}, false},  // the help is asked for
+      {{"navo", "STORIA", "--print"}, nullptr, {"STORIA", "--print"}, false},
+      {{"navo", "--", "--print", "1"}, nullptr, {"--print", "1"}, false},
+      {{"navo", "--printer"}, nullptr, {}, true},
+  };
+  for (const auto& c : cases) {
+    auto o = pc::parseOptions(static_cast<int>(c.argv.size()), c.argv.data(), modes);
+    std::string where = c.argv.size() > 1 ? c.argv[1] : "(none)";
+    EXPECT_EQ(o.mode ? o.mode->option : "none", std::string(c.mode ? c.mode : "none")) << where;
+    EXPECT_EQ(o.words, c.words) << where;
+    EXPECT_EQ(!o.error.empty(), c.error) << where << ": " << o.error;
+  }
 }
 
 }  // namespace

@@ -236,6 +236,8 @@ TEST(ParseLinks, Table) {
        {"T", ":R=4 A=5 B=6 S=7 D=8"},
        {{kReturn, 4}, {kUp, 5}, {kDown, 6}, {kLeft, 7}, {kRight, 8}}},
       {"first occurrence in a line", {"T", ":F1=1 F1=2"}, {{f(1), 1}}},
+      {"keys in the kinds' order, not the line's", {"T", ":D=1 F1=2"}, {{f(1), 2}, {kRight, 1}}},
+      {"labels run together", {"T", ":=F1=F2=3"}, {{f(1), 0}, {f(2), 3}}},
       {"last line wins", {"T", ":F1=1", ":F1=2"}, {{f(1), 2}}},
       {"a comment line", {"T", ":nessun collegamento"}, {}},
       {"labels in shown lines are text", {"T", "F1=5 R=3"}, {}},
