@@ -12,13 +12,19 @@
 
 int main(int argc, char** argv) {
   static const pc::ProgramInfo info{
-      "navo", "[NAME]",
+      "navo",
+      "[--mouse] [NAME]",
       "Browses the card hypertext NAME.TXT with its index NAME.IND.\n"
       "\n"
       "Arguments:\n"
       "  NAME             base name of the card files, a folder part allowed\n"
       "                   (default NAVO); each name is matched exactly, then in\n"
       "                   capitals, then to the one name equal regardless of case\n"
+      "\n"
+      "Options:\n"
+      "  --mouse          in a terminal too, a click on a key's name in the card or\n"
+      "                   on the status line acts as that key (a window always\n"
+      "                   takes clicks)\n"
       "\n"
       "Looking up from the shell, on standard output (in colour on a terminal):\n"
       "  --print N        card N as the viewer draws it\n"
@@ -44,6 +50,8 @@ int main(int argc, char** argv) {
       "2 when the options are wrong or there is no terminal. --print and --find:\n"
       "0 when something is written, 1 when nothing is found or can be shown, 2\n"
       "when N is no number or WORDS holds no word.",
+      true,
+      nullptr,
       true};
   static const pc::ProgramMode modes[] = {
       {"--print", "N [NAME]", 1, SIZE_MAX, false, viewer::runNavoPrint},

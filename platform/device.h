@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/clicks.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -37,6 +38,11 @@ class Device {
     (void)fds;
     return -1;
   }
+  // From now on a click of the mouse's main button on a key's name within
+  // these areas of the text screen shown comes from nextKey as that key
+  // (clickedKey, clicks.h); any other click is nothing. None at first. A
+  // device without a mouse, or whose mouse is off, ignores them.
+  virtual void setClickAreas(const ClickAreas& /*areas*/) {}
   // Leaves the display as it was found. Idempotent; also run on abnormal exits.
   virtual void restore() {}
   // The text screen is about to lose what it shows: its top row scrolls

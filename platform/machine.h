@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clicks.h"
 #include "platform/draw.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -60,6 +61,10 @@ class Machine {
   virtual Key getKey() = 0;
   // Discards every key already waiting.
   virtual void flushKeys() = 0;
+  // Where the screen shows key names a click may stand for (clicks.h): a
+  // click on one there comes as that key. A machine without a mouse (a
+  // module's, say) ignores it.
+  virtual void setClickAreas(const ClickAreas& areas) { (void)areas; }
 
   // --- Sound and time.
   virtual void beep() = 0;

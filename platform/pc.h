@@ -49,6 +49,7 @@ class Pc : public Machine {
   Key inkey() override;
   Key getKey() override;
   void flushKeys() override;
+  void setClickAreas(const ClickAreas& areas) override { device_.setClickAreas(areas); }
 
   void beep() override;
   void pause(double seconds) override;

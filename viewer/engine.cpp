@@ -145,6 +145,17 @@ void Viewer::drawCard(const Rect& f) {
     writeLine(card_.lines[static_cast<size_t>(i - 1)]);
   }
   cardRect_ = f;
+  offerClicks();
+}
+
+// A click acts as the key it names inside the card drawn last (its frame
+// is no name) and on the status line: the keys the user is offered.
+void Viewer::offerClicks() {
+  pc::ClickAreas areas;
+  areas.add({kStatusRow, kStatusColumn, kStatusRow, kStatusLastColumn});
+  if (cardRect_.right > cardRect_.left)
+    areas.add({cardRect_.top + 1, cardRect_.left + 1, cardRect_.bottom - 1, cardRect_.right - 1});
+  machine_.setClickAreas(areas);
 }
 
 std::string loadErrorText(LoadError error, int n) {
@@ -299,6 +310,7 @@ bool Viewer::start(std::string_view tail) {
   drawBox(1, 23, 79, 25);
   machine_.locate(2, 3);
   writeClipped(config_.title, kStatusLastColumn);
+  offerClicks();
   if (config_.beforeOpen) config_.beforeOpen(*this);
 
   bool opened = openCardFiles(base);

@@ -141,6 +141,7 @@ class Viewer {
   void clearCard();
   void blank(const Rect& r);
   void drawCard(const Rect& frame);
+  void offerClicks();
   void writeLine(std::string_view line);
   void writeClipped(std::string_view text, int lastColumn);
   void closeCardFiles();

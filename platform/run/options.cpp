@@ -50,7 +50,7 @@ bool isOwnOption(std::string_view word, const char* const* own) {
 }  // namespace
 
 Options parseOptions(int argc, const char* const* argv, const char* const* ownOptions,
-                     std::span<const ProgramMode> modes) {
+                     std::span<const ProgramMode> modes, bool takesMouse) {
   Options o;
   std::string tail;
   int i = 1;
@@ -81,6 +81,8 @@ Options parseOptions(int argc, const char* const* argv, const char* const* ownOp
       o.terminalColours = name == "terminal";
       if (name != "pc" && name != "terminal")
         o.error = "unknown colours '" + std::string(name) + "' (pc or terminal)";
+    } else if (a == "--mouse" && takesMouse) {
+      o.mouse = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

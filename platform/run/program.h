@@ -26,6 +26,9 @@ struct ProgramInfo {
   // options: whole words ("--try") or prefixes ending in "=" ("--mode=");
   // nullptr-terminated, or nullptr for none. They go to the tail as given.
   const char* const* ownOptions = nullptr;
+  // Takes --mouse: in a terminal, a click on a key's name acts as that key
+  // (in a window clicks always do), where the program says (setClickAreas).
+  bool mouse = false;
 };
 
 // A mode of a program: an option of its own that, as the first word after
@@ -47,6 +50,7 @@ struct Options {
   Display display = Display::kAuto;
   std::string adapter = "vga";
   bool terminalColours = false;  // --colours=terminal: the terminal's own palette
+  bool mouse = false;            // --mouse: the terminal reports clicks
   bool help = false;
   bool version = false;
   std::string tail;                   // the program's own arguments joined by single blanks, CP437
@@ -59,9 +63,10 @@ struct Options {
 // A word of `ownOptions` (ProgramInfo) is the program's: it joins the tail,
 // before the words that follow the options. A first word that is a mode's
 // option is taken off the words, and the words left must be as many as the
-// mode takes.
+// mode takes. --mouse is an option only for a program that takes it
+// (ProgramInfo::mouse).
 Options parseOptions(int argc, const char* const* argv, const char* const* ownOptions = nullptr,
-                     std::span<const ProgramMode> modes = {});
+                     std::span<const ProgramMode> modes = {}, bool takesMouse = false);
 inline Options parseOptions(int argc, const char* const* argv, std::span<const ProgramMode> modes) {
   return parseOptions(argc, argv, nullptr, modes);
 }

@@ -44,7 +44,8 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
   }
   // --- The terminal and the console.
   std::unique_ptr<Device> text =
-      fullScreen ? openTerminal(why, options.terminalColours ? Colours::kTerminal : Colours::kPc)
+      fullScreen ? openTerminal(why, options.terminalColours ? Colours::kTerminal : Colours::kPc,
+                                options.mouse)
                  : openStream();
   if (!text) {
     // Started from a desktop, with no terminal: the window, if there is one.
@@ -58,7 +59,7 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
 
 int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main,
                std::span<const ProgramMode> modes) {
-  Options o = parseOptions(argc, argv, info.ownOptions, modes);
+  Options o = parseOptions(argc, argv, info.ownOptions, modes, info.mouse);
   if (!o.error.empty()) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", info.name, o.error.c_str(), info.name);
     return 2;

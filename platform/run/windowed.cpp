@@ -114,6 +114,7 @@ class WindowDevice : public Device {
     if (!window_->soundBeep()) bell_.ring();
   }
   uint64_t nowMs() override { return window_->nowMs(); }
+  void setClickAreas(const ClickAreas& areas) override { window_->setClickAreas(areas); }
   void restore() override { window_->restore(); }
   bool openGraphics(const ModeInfo& mode) override { return window_->openGraphics(mode); }
   void closeGraphics() override { window_->closeGraphics(); }
@@ -149,6 +150,8 @@ class BesideDevice : public Device {
   void beforeScroll(const TextScreen& screen) override { text_->beforeScroll(screen); }
   void beforeClear(const TextScreen& screen) override { text_->beforeClear(screen); }
   uint64_t nowMs() override { return text_->nowMs(); }
+  // The text screen, and so its clicks, is the terminal's.
+  void setClickAreas(const ClickAreas& areas) override { text_->setClickAreas(areas); }
 
   // While the window is up it waits on both, the terminal's keys included.
   Key nextKey(int timeout_ms) override {

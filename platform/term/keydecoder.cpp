@@ -191,9 +191,13 @@ void KeyDecoder::decodeCsi(int mods) {
     if (d >= 'A' && d <= 'E') emit(withModifiers(fn(d - 'A' + 1), mods));
     return;
   }
+  if (c == 'M') {
+    decodeX10Mouse();
+    return;
+  }
   int params[4] = {0, 0, 0, 0};
   int count = 0;
-  bool marked = false;
+  int marker = 0;
   // Parameter bytes, then (rarely) intermediates, then the final byte. A
   // sequence cut short is dropped whole, as is one that names no key.
   for (; c >= 0; c = getByte(kEscDelayMs)) {
@@ -202,14 +206,16 @@ void KeyDecoder::decodeCsi(int mods) {
     } else if (c == ';') {
       ++count;
     } else if (c >= 0x3c && c <= 0x3f) {
-      marked = true;  // '<', '=', '>', '?': a report or a mouse event, no key
+      marker = c;  // '<', '=', '>', '?': a report or a mouse event, no key
     } else if (c == '$' || (c >= 0x40 && c <= 0x7e)) {
       break;
     } else if (c < 0x20 || c > 0x7e) {
       return;  // not part of a sequence: drop what came
     }
   }
-  if (c < 0 || marked) return;
+  if (c < 0) return;
+  if (marker == '<' && c == 'M' && count == 2) click(params[0], params[1], params[2]);
+  if (marker) return;
   int m = mods | modifierBits(params[1]);
   if (c == '~' || c == '^' || c == '$' || c == '@') {
     // rxvt marks Ctrl, Shift and both with the final byte itself.
@@ -266,9 +272,31 @@ void KeyDecoder::decodeUtf8(int first) {
   }
 }
 
+// ESC [ M and three bytes: the button and the column and row, each + 32.
+void KeyDecoder::decodeX10Mouse() {
+  int b[3];
+  for (int& x : b)
+    if ((x = getByte(kEscDelayMs)) < 0) return;
+  // Its press and release differ only in the button: 3 is a release.
+  if (((b[0] - 32) & 3) != 3) click(b[0] - 32, b[1] - 32, b[2] - 32);
+}
+
+// A press of the main button, with or without Shift, Alt or Ctrl (bits 4, 8
+// and 16); motion (32), the wheel (64) and the other buttons are no click.
+void KeyDecoder::click(int button, int column, int row) {
+  if (!clicks_ || button < 0 || (button & ~(4 | 8 | 16)) != 0) return;
+  if (row < 1 || column < 1) return;
+  emit(clicks_(row, column));
+}
+
 std::vector<Key> decodeKeys(std::string_view bytes) {
+  return decodeKeys(bytes, nullptr);
+}
+
+std::vector<Key> decodeKeys(std::string_view bytes, const KeyDecoder::ClickKeys& clicks) {
   StringSource source(bytes);
   KeyDecoder decoder(source);
+  decoder.setClickKeys(clicks);
   std::vector<Key> out;
   while (!source.done() || !decoder.idle()) {
     Key k = decoder.next(0);

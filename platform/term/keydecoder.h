@@ -6,12 +6,16 @@
 // sequence by waiting kEscDelayMs for a following byte, which no person can
 // type within: Ctrl-G, Ctrl-W and Ctrl-X are the typed ways to Alt-F1,
 // Alt-F2 and Alt-F10 (kAlternativeKeys). Unknown sequences are swallowed
-// whole; UTF-8 characters arrive as their code page 437 byte.
+// whole; UTF-8 characters arrive as their code page 437 byte. Mouse reports
+// (SGR mode 1006, and the older X10 form of a terminal without it) are
+// never keys of their own: a press of the main button becomes what the
+// click stands for (setClickKeys), every other report nothing.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +57,10 @@ class KeyDecoder {
   // Bytes from a terminal in a single-byte codeset (Codeset::typedTable):
   // bytes 0x80-0xFF are its characters, not UTF-8. nullptr: UTF-8.
   void setTypedTable(const std::array<uint8_t, 256>* table) { typed_ = table; }
+  // The key a press of the main button on the cell (row, column), both from
+  // 1, stands for, or Key{}. Unset: every mouse report is dropped.
+  using ClickKeys = std::function<Key(int row, int column)>;
+  void setClickKeys(ClickKeys clicks) { clicks_ = std::move(clicks); }
 
   // The next key, waiting at most timeout_ms for its first byte. Key{} when
   // no byte came, or when the bytes that came make no key (an unknown
@@ -69,14 +77,18 @@ class KeyDecoder {
   void decodeCsi(int mods);
   void decodeSs3(int mods);
   void decodeUtf8(int first);
+  void decodeX10Mouse();
+  void click(int button, int column, int row);
 
   ByteSource& source_;
   const std::array<uint8_t, 256>* typed_ = nullptr;
+  ClickKeys clicks_;
   std::deque<Key> pending_;
   int back_ = -1;  // a byte read ahead that belongs to the next key
 };
 
 // Every key in bytes, in order, without keys for what made none (tests).
 std::vector<Key> decodeKeys(std::string_view bytes);
+std::vector<Key> decodeKeys(std::string_view bytes, const KeyDecoder::ClickKeys& clicks);
 
 }  // namespace pc

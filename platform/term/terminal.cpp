@@ -110,9 +110,15 @@ const std::string& glyphUtf8(uint8_t b) {
   return table.utf8[b];
 }
 
-std::string TerminalDevice::enterBytes(bool alternateScreen) {
+// Button presses and releases reported (1000), in the SGR form (1006),
+// which has no limit on the column and no byte that is not ASCII.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+std::string TerminalDevice::enterBytes(bool alternateScreen, bool mouse) {
   std::string s;
   if (alternateScreen) s += "\x1b[?1049h";
+  if (mouse) s += kMouseOn;
   // metaSendsEscape: Alt-letter as ESC + letter; autowrap off, so that the
   // last column never scrolls the screen; the cursor hidden until asked for.
   s += "\x1b[?1036h\x1b[?7l\x1b[?25l\x1b[0m";
@@ -120,12 +126,13 @@ std::string TerminalDevice::enterBytes(bool alternateScreen) {
   return s;
 }
 
-std::string TerminalDevice::leaveBytes(bool alternateScreen) {
+std::string TerminalDevice::leaveBytes(bool alternateScreen, bool mouse) {
   // The page drawn on is cleared in the terminal's own colours before the
   // switch back: where the terminal has no alternate screen (GNU screen as
   // Debian sets it up, xterm with titeInhibit, the Linux console) that page
   // is the shell's, and the prompt comes back on it at column 1.
-  std::string s = "\x1b[0m\x1b[H\x1b[2J\x1b(B\x1b[?1036l\x1b[?7h\x1b[?25h";
+  std::string s = mouse ? kMouseOff : "";
+  s += "\x1b[0m\x1b[H\x1b[2J\x1b(B\x1b[?1036l\x1b[?7h\x1b[?25h";
   if (alternateScreen) s += "\x1b[?1049l";
   s += '\r';
   return s;
@@ -134,9 +141,14 @@ std::string TerminalDevice::leaveBytes(bool alternateScreen) {
 TerminalDevice::TerminalDevice(const TerminalSetup& setup)
     : setup_(setup), codeset_(setup.codeset) {
   decoder_.setTypedTable(codeset_.typedTable());
+  // A click acts on the frame the terminal shows, never on the notice.
+  if (setup_.mouse)
+    decoder_.setClickKeys([this](int row, int column) {
+      return haveModel_ && !tooSmall() ? clickedKey(model_, clickAreas_, row, column) : Key{};
+    });
   querySize();
-  std::string enter = enterBytes(setup_.alternateScreen);
-  std::string leave = leaveBytes(setup_.alternateScreen);
+  std::string enter = enterBytes(setup_.alternateScreen, setup_.mouse);
+  std::string leave = leaveBytes(setup_.alternateScreen, setup_.mouse);
   tty::Setup s;
   s.termFd = setup_.inFd;
   s.outFd = setup_.outFd;
@@ -411,7 +423,7 @@ void TerminalDevice::sleepMs(int ms) {
     waitInput(static_cast<int>(deadline - now));
 }
 
-std::unique_ptr<Device> openTerminal(std::string* why, Colours colours) {
+std::unique_ptr<Device> openTerminal(std::string* why, Colours colours, bool mouse) {
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (why) *why = std::string("no terminal to draw on (/dev/tty: ") + std::strerror(errno) + ")";
@@ -428,6 +440,7 @@ std::unique_ptr<Device> openTerminal(std::string* why, Colours colours) {
   s.closeFds = true;
   s.colours = colours == Colours::kPc && isLinuxConsole(fd) ? Colours::kConsole : colours;
   s.codeset = Codeset::ofLocale();
+  s.mouse = mouse;
   return std::make_unique<TerminalDevice>(s);
 }
 

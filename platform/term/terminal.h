@@ -37,7 +37,10 @@ enum class Colours {
 // A full-screen device on the alternate screen. nullptr, with a one-line
 // reason in *why, when there is no controlling terminal. kPc on the Linux
 // console is kConsole, since the 256-colour forms come out wrong there.
-std::unique_ptr<Device> openTerminal(std::string* why, Colours colours = Colours::kPc);
+// mouse: the terminal reports clicks (--mouse), which setClickAreas turns
+// into keys.
+std::unique_ptr<Device> openTerminal(std::string* why, Colours colours = Colours::kPc,
+                                     bool mouse = false);
 
 struct TerminalSetup {
   int inFd = -1;   // keys come from here
@@ -53,6 +56,9 @@ struct TerminalSetup {
   // tests that run a device inside the test binary.
   bool handleSignals = true;
   bool closeFds = false;  // close inFd and outFd at the end
+  // Mouse reporting on while the terminal is taken: button presses in the
+  // SGR form (1006), switched off again on every way out.
+  bool mouse = false;
 };
 
 class TerminalDevice : public Device {
@@ -72,13 +78,14 @@ class TerminalDevice : public Device {
   void sleepMs(int ms) override;
   void restore() override;
   int waitFds(int (&fds)[2]) override;
+  void setClickAreas(const ClickAreas& areas) override { clickAreas_ = areas; }
 
   // As after SIGWINCH, with the size given (tests).
   void resize(int rows, int columns);
 
   // What the device writes when it takes the terminal and when it gives it back.
-  static std::string enterBytes(bool alternateScreen);
-  static std::string leaveBytes(bool alternateScreen);
+  static std::string enterBytes(bool alternateScreen, bool mouse = false);
+  static std::string leaveBytes(bool alternateScreen, bool mouse = false);
 
  private:
   class Input : public ByteSource {
@@ -122,6 +129,7 @@ class TerminalDevice : public Device {
   std::string move_;                   // the move being made, kept to spare allocations
   int attr_ = -1;                      // -1: unknown
   int cursorVisible_ = -1;             // -1: unknown
+  ClickAreas clickAreas_;
 };
 
 // The SGR sequence that selects a PC attribute: "\x1b[38;5;248;48;5;16m"

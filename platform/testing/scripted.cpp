@@ -5,12 +5,17 @@
 namespace pc {
 
 ScriptedDevice& ScriptedDevice::type(std::initializer_list<Key> burst) {
-  bursts_.emplace_back(burst);
+  bursts_.push_back(Burst{burst});
+  return *this;
+}
+
+ScriptedDevice& ScriptedDevice::click(int row, int column) {
+  bursts_.push_back(Burst{{}, row, column});
   return *this;
 }
 
 ScriptedDevice& ScriptedDevice::typeText(std::string_view s) {
-  for (char c : s) bursts_.push_back({Key::character(static_cast<uint8_t>(c))});
+  for (char c : s) bursts_.push_back(Burst{{Key::character(static_cast<uint8_t>(c))}});
   return *this;
 }
 
@@ -46,7 +51,11 @@ Key ScriptedDevice::nextKey(int timeout_ms) {
     uint64_t limit = timeout_ms < 0 ? UINT64_MAX : now_ + static_cast<uint64_t>(timeout_ms);
     // A burst comes as the wait begins, so before any key timed for later.
     if (!bursts_.empty()) {
-      buffer_.insert(buffer_.end(), bursts_.front().begin(), bursts_.front().end());
+      const Burst& b = bursts_.front();
+      buffer_.insert(buffer_.end(), b.keys.begin(), b.keys.end());
+      if (b.clickRow > 0)
+        if (Key k = clickedKey(last_, clickAreas_, b.clickRow, b.clickColumn); !k.none())
+          buffer_.push_back(k);
       bursts_.pop_front();
     } else if (!timed_.empty() && timed_.front().at <= limit) {
       now_ = timed_.front().at;

@@ -32,6 +32,10 @@ class ScriptedDevice : public Device {
   ScriptedDevice& typeAhead(std::initializer_list<Key> keys);
   // A key that arrives when the clock reaches at_ms (during a pause, say).
   ScriptedDevice& typeAt(uint64_t at_ms, Key k);
+  // A burst of one click of the main button on a cell, as a real device
+  // makes it: the key the frame last shown names there, within the areas
+  // the program set, or nothing at all.
+  ScriptedDevice& click(int row, int column);
 
   int beeps() const { return beeps_; }
   int frames() const { return frames_; }
@@ -62,6 +66,7 @@ class ScriptedDevice : public Device {
   void beep() override { ++beeps_; }
   uint64_t nowMs() override { return now_; }
   void sleepMs(int ms) override;
+  void setClickAreas(const ClickAreas& areas) override { clickAreas_ = areas; }
   bool openGraphics(const ModeInfo& mode) override;
   void closeGraphics() override { graphicsOn_ = false; }
   void presentGraphics(const GraphicsScreen& screen) override;
@@ -71,9 +76,13 @@ class ScriptedDevice : public Device {
     uint64_t at;
     Key key;
   };
+  struct Burst {
+    std::vector<Key> keys;
+    int clickRow = 0, clickColumn = 0;  // a click instead of keys when clickRow > 0
+  };
   void arriveUntil(uint64_t t);
 
-  std::deque<std::vector<Key>> bursts_;
+  std::deque<Burst> bursts_;
   std::deque<Timed> timed_;
   std::deque<Key> buffer_;
   TextScreen last_;
@@ -88,6 +97,7 @@ class ScriptedDevice : public Device {
   ModeInfo lastMode_{};
   Palette lastPalette_{};
   int graphicsFrames_ = 0;
+  ClickAreas clickAreas_;
 };
 
 }  // namespace pc

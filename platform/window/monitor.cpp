@@ -46,6 +46,15 @@ Glass glassIn(int width, int height) {
   return g;
 }
 
+bool cellAt(const Glass& glass, int rows, int columns, int x, int y, int* row, int* column) {
+  if (glass.width <= 0 || glass.height <= 0) return false;
+  const int64_t dx = x - glass.x, dy = y - glass.y;
+  if (dx < 0 || dy < 0 || dx >= glass.width || dy >= glass.height) return false;
+  *column = static_cast<int>(dx * columns / glass.width) + 1;
+  *row = static_cast<int>(dy * rows / glass.height) + 1;
+  return true;
+}
+
 // Lengths in units in which a window pixel is n long and a picture pixel m:
 // window pixel i covers [i n, i n + n), picture pixel j covers [j m, j m + m).
 void Monitor::spread(Spread& s, int n, int m) {

@@ -31,6 +31,11 @@ struct Glass {
 // The largest 4:3 rectangle in a window of width x height, centred.
 Glass glassIn(int width, int height);
 
+// The cell, rows and columns from 1, of a screen of `rows` x `columns`
+// cells that window point (x, y) falls in when the screen fills `glass`;
+// false off the glass.
+bool cellAt(const Glass& glass, int rows, int columns, int x, int y, int* row, int* column);
+
 // A window pixel: 0xFFRRGGBB (SDL's ARGB8888 and, its top byte unused, RGB888).
 constexpr uint32_t windowPixel(Rgb c) {
   return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;

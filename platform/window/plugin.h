@@ -20,7 +20,7 @@
 
 namespace pc {
 
-inline constexpr uint32_t kWindowPluginAbi = 3;
+inline constexpr uint32_t kWindowPluginAbi = 4;
 inline constexpr const char* kWindowPluginFile = "navo-window.so";
 inline constexpr const char* kWindowPluginEntry = "navo_window_plugin";
 

@@ -293,12 +293,16 @@ class WindowDevice : public PluginDevice {
     frame_ = renderTextScreen(screen);
     palette_ = textPalette();
     show();
+    // Clicks until now were on the frame shown before.
+    shownText_ = screen;
+    textShown_ = true;
   }
 
   void presentGraphics(const GraphicsScreen& screen) override {
     frame_ = screen.raster();
     palette_ = screen.palette();
     show();
+    textShown_ = false;
   }
 
   // Nothing is drawn yet: a mode selected only to be measured (Grafind's
@@ -337,6 +341,8 @@ class WindowDevice : public PluginDevice {
       waitEvents(left, beside_ != nullptr);
     }
   }
+
+  void setClickAreas(const ClickAreas& areas) override { clickAreas_ = areas; }
 
   void beep() override { soundBeep(); }
   bool soundBeep() override { return speaker_.beep(); }
@@ -388,6 +394,7 @@ class WindowDevice : public PluginDevice {
   }
 
   void blankText() {
+    textShown_ = false;
     const CellLayout l = textModeLayout();
     frame_ = Raster(l.columns * l.cellWidth, TextScreen::kRows * l.cellHeight);
     palette_ = textPalette();
@@ -530,6 +537,9 @@ class WindowDevice : public PluginDevice {
         }
         break;
       }
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) clicked(e.button.x, e.button.y);
+        break;
       case SDL_TEXTINPUT:
         if (textTaken_) {
           textTaken_ = false;
@@ -542,6 +552,16 @@ class WindowDevice : public PluginDevice {
       default:
         break;
     }
+  }
+
+  // A click on the text screen shown: the key it names, in its turn.
+  void clicked(int x, int y) {
+    if (!textShown_ || beside_ || !window_) return;
+    int w = 0, h = 0, row = 0, column = 0;
+    SDL_GetWindowSize(window_, &w, &h);  // the units of the mouse's positions
+    if (!cellAt(glassIn(w, h), TextScreen::kRows, shownText_.columns(), x, y, &row, &column))
+      return;
+    if (Key k = clickedKey(shownText_, clickAreas_, row, column); !k.none()) keys_.push_back(k);
   }
 
   void closing() {
@@ -592,6 +612,9 @@ class WindowDevice : public PluginDevice {
   Monitor monitor_;
   std::vector<uint32_t> pixels_;  // for a window whose pixels are not 32-bit RGB
   std::deque<Key> keys_;
+  TextScreen shownText_;  // the text screen on the glass, while textShown_
+  bool textShown_ = false;
+  ClickAreas clickAreas_;
   bool textTaken_ = false, closed_ = false;
   Speaker speaker_;
 };

@@ -648,6 +648,65 @@ TEST_F(WindowTest, NavoShowsTheGuideInAWindow) {
   EXPECT_EQ(probe_->wait(5s), 0);
 }
 
+// A click on a key's name in the window acts as that key: the place found in
+// a screenshot, clicked in the middle of its cell on the 4:3 glass.
+TEST_F(WindowTest, AClickOnAKeysNameInNavoActsAsThatKey) {
+  const std::string bin = NAVO_BIN_DIR, built = std::string(NAVO_BIN_DIR) + "/../hypertexts/";
+  if (access((bin + "/navo").c_str(), X_OK) != 0 || access((built + "NAVO.IND").c_str(), R_OK) != 0)
+    GTEST_SKIP() << "navo or the guide not built";
+  for (const char* name : {"NAVO.TXT", "NAVO.IND"}) {
+    std::ifstream in(built + name, std::ios::binary);
+    dir_.write(name,
+               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+  start(bin + "/navo", {"--window"});
+  std::vector<std::string> shown = readText(screenshot());
+  // Clicks where `text` stands on the screen shown last, `offset` characters in.
+  auto clickOn = [&](const std::string& text, int offset) {
+    for (int r = 0; r < 25; ++r) {
+      const size_t at = shown[r].find(text);
+      if (at == std::string::npos) continue;
+      int column = offset;
+      for (size_t i = 0; i < at; ++i)
+        column += (static_cast<unsigned char>(shown[r][i]) & 0xC0) != 0x80;
+      const pc::Glass g = pc::glassIn(windowWidth(), windowHeight());
+      const int x = g.x + (2 * column + 1) * g.width / 160, y = g.y + (2 * r + 1) * g.height / 50;
+      onDisplay("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " +
+                std::to_string(y) + " click 1");
+      return true;
+    }
+    ADD_FAILURE() << "no " << text << " on screen";
+    return false;
+  };
+  const struct {
+    const char* text;
+    int offset;
+    const char* shows;  // on the screen after the click; nullptr: the same screen
+  } steps[] = {
+      {"F2   I tasti", 1, "Sono pochi"},  // a function key in the card
+      {"Home=scheda", 2, "Benvenuto!"},   // Home on the status line
+      {"Alt-F1=aiuto", 5, "- Aiuto! -"},  // the help card
+      {"Premi Return", 7, "Benvenuto!"},  // and Return back
+      {"Benvenuto!", 3, nullptr},         // a word
+      {"NAVO - interprete", 1, nullptr},  // the title line
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.text);
+    const std::vector<std::string> before = shown;
+    ASSERT_TRUE(clickOn(s.text, s.offset));
+    shown = readText(screenshot());
+    std::string all;
+    for (const std::string& row : shown) all += row + "\n";
+    if (s.shows) {
+      EXPECT_NE(all.find(s.shows), std::string::npos) << all;
+    } else {
+      EXPECT_EQ(shown, before) << "nothing moved";
+    }
+  }
+  ASSERT_TRUE(clickOn("Alt-F10=esce", 0));
+  EXPECT_EQ(probe_->wait(5s), 0);
+}
+
 // From a terminal: the text screen stays in the terminal, a graphics mode
 // opens a window, keys come from either, and closing the window ends the
 // program with the terminal given back as it was.

@@ -73,6 +73,36 @@ Extent litExtent(const std::vector<uint32_t>& px, int width) {
 // degrees and a height of 0.866 of the base, in every mode whose DRAW
 // aspect factor makes square units on a 4:3 monitor, at window shapes that
 // letterbox either way and shrink below 1x.
+// A click lands in the cell the glass shows under it, bars around it included.
+TEST(MonitorGlass, APointFallsInTheCellShownUnderIt) {
+  const struct {
+    int width, height, x, y;
+    bool on;
+    int row, column;
+  } cases[] = {
+      {640, 480, 0, 0, true, 1, 1},
+      {640, 480, 639, 479, true, 25, 80},
+      {640, 480, 8, 19, true, 1, 2},  // cells of 8 x 19.2 pixels
+      {640, 480, 7, 20, true, 2, 1},
+      {1280, 480, 319, 10, false, 0, 0},  // the bar left of a glass 640 wide from x 320
+      {1280, 480, 320, 10, true, 1, 1},
+      {1280, 480, 959, 470, true, 25, 80},
+      {1280, 480, 960, 10, false, 0, 0},
+      {640, 960, 100, 239, false, 0, 0},  // the bar above a glass from y 240
+      {640, 960, 100, 240, true, 1, 13},
+      {-1, 0, 0, 0, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    int row = 0, column = 0;
+    EXPECT_EQ(pc::cellAt(pc::glassIn(c.width, c.height), 25, 80, c.x, c.y, &row, &column), c.on)
+        << c.width << " x " << c.height << " at " << c.x << "," << c.y;
+    if (c.on) {
+      EXPECT_EQ(row, c.row) << c.width << " x " << c.height << " at " << c.x << "," << c.y;
+      EXPECT_EQ(column, c.column) << c.width << " x " << c.height << " at " << c.x << "," << c.y;
+    }
+  }
+}
+
 TEST(MonitorGlass, EveryModeFillsTheGlassSoTheLessonsAnglesHold) {
   struct Case {
     const char* adapter;

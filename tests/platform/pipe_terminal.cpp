@@ -36,7 +36,8 @@ void DevicePipes::closeKeyboard() {
   in_[1] = -1;
 }
 
-PipeTerminal::PipeTerminal(int rows, int columns, bool alternate, const std::string& codeset) {
+PipeTerminal::PipeTerminal(int rows, int columns, bool alternate, const std::string& codeset,
+                           bool mouse) {
   pc::TerminalSetup s;
   s.inFd = deviceIn();
   s.outFd = deviceOut();
@@ -45,6 +46,7 @@ PipeTerminal::PipeTerminal(int rows, int columns, bool alternate, const std::str
   s.alternateScreen = alternate;
   s.codeset = codeset;
   s.handleSignals = false;
+  s.mouse = mouse;
   device = std::make_unique<pc::TerminalDevice>(s);
 }
 

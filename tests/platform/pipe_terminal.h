@@ -35,7 +35,7 @@ class DevicePipes {
 class PipeTerminal : public DevicePipes {
  public:
   explicit PipeTerminal(int rows = 25, int columns = 80, bool alternate = true,
-                        const std::string& codeset = "UTF-8");
+                        const std::string& codeset = "UTF-8", bool mouse = false);
   ~PipeTerminal();
 
   std::unique_ptr<pc::TerminalDevice> device;

@@ -170,6 +170,56 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   });
 }
 
+// Mouse reports as terminals send them: SGR (1006) and the X10 form of a
+// terminal without it. A press of the main button, whatever modifier is
+// held, is a click on (row, column); the rest is nothing, and no byte of a
+// report ever arrives as a key.
+TEST(KeyDecoder, MouseReportsBecomeClicksOrNothing) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* want;
+  } cases[] = {
+      {"press", "\x1b[<0;6;11M", "click 11,6"},
+      {"press and release", "\x1b[<0;6;11M\x1b[<0;6;11m", "click 11,6"},
+      {"release alone", "\x1b[<0;6;11m", "(nothing)"},
+      {"Shift, Alt, Ctrl held", "\x1b[<4;1;2M\x1b[<8;3;4M\x1b[<16;5;6M",
+       "click 2,1 click 4,3 click 6,5"},
+      {"middle and right buttons", "\x1b[<1;6;11M\x1b[<2;6;11M", "(nothing)"},
+      {"the wheel", "\x1b[<64;6;11M\x1b[<65;6;11M", "(nothing)"},
+      {"a drag", "\x1b[<32;6;11M", "(nothing)"},
+      {"far off the PC's screen", "\x1b[<0;300;90M", "click 90,300"},
+      {"row or column 0", "\x1b[<0;0;5M\x1b[<0;5;0M", "(nothing)"},
+      {"between keys", "a\x1b[<0;1;2Mb", "'a' click 2,1 'b'"},
+      {"two numbers only", "\x1b[<0;6Mx", "'x'"},
+      {"cut short", "\x1b[<0;6;11", "(nothing)"},
+      {"X10 press", std::string("\x1b[M") + char(32) + char(32 + 6) + char(32 + 11), "click 11,6"},
+      {"X10 release", std::string("\x1b[M") + char(32 + 3) + char(32 + 6) + char(32 + 11) + "x",
+       "'x'"},
+      {"X10 wheel", std::string("\x1b[M") + char(32 + 64) + "&+x", "'x'"},
+      {"X10 cut short", "\x1b[M &", "(nothing)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> clicks;
+    const Key kClick = ext(250);  // stands for the key the click gets
+    const std::vector<Key> got = pc::decodeKeys(c.bytes, [&](int row, int column) {
+      clicks.push_back(std::to_string(row) + "," + std::to_string(column));
+      return kClick;
+    });
+    std::string s;
+    size_t next = 0;
+    for (Key k : got) {
+      s += s.empty() ? "" : " ";
+      s += k == kClick && next < clicks.size() ? "click " + clicks[next++] : pc::keyName(k);
+    }
+    EXPECT_EQ(s.empty() ? "(nothing)" : s, c.want) << c.what;
+    EXPECT_EQ(next, clicks.size()) << c.what;
+  }
+  // Nowhere to send a click: reports are swallowed as before.
+  EXPECT_EQ(names(pc::decodeKeys("\x1b[<0;6;11Mx")), "'x'");
+  EXPECT_EQ(names(pc::decodeKeys(std::string("\x1b[M") + char(32) + "&+y")), "'y'");
+}
+
 TEST(KeyDecoder, Utf8CharactersArriveAsCodePage437) {
   expectCases({
       {"\xc3\xa9", {ch(0x82)}},                    // é

@@ -102,6 +102,27 @@ TEST(TerminalOutput, TakesAndGivesBackTheTerminal) {
   }
 }
 
+// --mouse turns the terminal's reporting of button presses on, in the SGR
+// form, and leaving turns it off; without it the terminal is not asked.
+TEST(TerminalOutput, MouseReportingOnlyWithMouseAndOffWhenLeaving) {
+  for (bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "--mouse" : "no --mouse");
+    PipeTerminal t(25, 80, true, "UTF-8", mouse);
+    Vt vt(25, 80);
+    vt.feed(t.take());
+    EXPECT_EQ(vt.mouseButtons(), mouse);
+    EXPECT_EQ(vt.mouseSgr(), mouse);
+    t.device->restore();
+    const std::string leave = t.take();
+    vt.feed(leave);
+    EXPECT_FALSE(vt.mouseButtons());
+    EXPECT_FALSE(vt.mouseSgr());
+    EXPECT_EQ(leave.find("\x1b[?100") != std::string::npos, mouse)
+        << "no mouse mode touched without --mouse";
+    EXPECT_EQ(vt.strays(), 0);
+  }
+}
+
 // Leaving gives the shell a clean page in the terminal's own colours with
 // the cursor at column 1: the shell's page as it was where the terminal has
 // an alternate screen, the page drawn on cleared where it has none.
@@ -366,6 +387,45 @@ TEST(TerminalKeys, KeysComeFromTheInputAndWaitDuringSleeps) {
   // Bytes that make no key do not end a wait early with nothing.
   t.typeBytes("\x1b[200~b");
   EXPECT_EQ(t.device->nextKey(1000), pc::Key::character('b'));
+}
+
+// With --mouse a press is the key named where it lands on the frame the
+// terminal shows, within the areas offered; release, other clicks and,
+// without --mouse, every report make no key.
+TEST(TerminalKeys, AClickComesAsTheKeyNamedOnTheFrameShown) {
+  pc::ClickAreas areas;
+  areas.add({10, 1, 10, 80});
+  auto showing = [](const char* text) {
+    pc::TextScreen s;
+    s.setCursor(10, 5);
+    s.write(text);
+    s.setCursor(11, 5);
+    s.write("F9 outside");
+    return s;
+  };
+  const struct {
+    bool mouse;
+    const char* shown;
+    const char* bytes;
+    pc::Key want;
+  } cases[] = {
+      {true, "F3 Home", "\x1b[<0;5;10M\x1b[<0;5;10m", pc::keys::f(3)},
+      {true, "F3 Home", "\x1b[<0;9;10M", pc::keys::kHome},
+      {true, "F4 Home", "\x1b[<0;5;10M", pc::keys::f(4)},             // the frame shown now
+      {true, "F3 Home", "\x1b[<0;5;11Mx", pc::Key::character('x')},   // outside the areas
+      {true, "F3 Home", "\x1b[<2;5;10Mx", pc::Key::character('x')},   // another button
+      {true, "F3 Home", "\x1b[<0;7;10Mx", pc::Key::character('x')},   // a blank
+      {false, "F3 Home", "\x1b[<0;5;10Mx", pc::Key::character('x')},  // no --mouse
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mouse ? "" : "no --mouse, ") + c.shown + ", " + (c.bytes + 1));
+    PipeTerminal t(25, 80, true, "UTF-8", c.mouse);
+    t.device->setClickAreas(areas);
+    t.device->present(showing(c.shown));
+    t.typeBytes(c.bytes);
+    EXPECT_EQ(pc::keyName(t.device->nextKey(1000)), pc::keyName(c.want));
+    EXPECT_TRUE(t.device->nextKey(0).none());
+  }
 }
 
 // A sequence that makes no key (a paste mark, a mouse report, a key of a

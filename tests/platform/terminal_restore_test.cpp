@@ -69,7 +69,8 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 // In the child: a terminal device on the pty, a frame shown, then `end`.
-[[noreturn]] void child(int slave, const std::function<void(pc::TerminalDevice&)>& end) {
+[[noreturn]] void child(int slave, const std::function<void(pc::TerminalDevice&)>& end,
+                        bool mouse = false) {
   rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);  // the signals that dump core must leave no files
   pc::TerminalSetup s;
@@ -77,6 +78,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
   s.outFd = slave;
   s.rows = 25;
   s.columns = 80;
+  s.mouse = mouse;
   // Never destroyed: only the way out under test may give the terminal back.
   pc::TerminalDevice* device = new pc::TerminalDevice(s);
   pc::TextScreen screen;
@@ -163,6 +165,37 @@ TEST(TerminalRestore, EveryWayOut) {
   }
 }
 
+// With --mouse the terminal reports clicks; every way out turns that off
+// again, or the shell would get the reports as typed junk.
+TEST(TerminalRestore, MouseReportingOffOnEveryWayOut) {
+  const std::string leave = pc::TerminalDevice::leaveBytes(true, true);
+  ASSERT_NE(leave.find("\x1b[?1000l"), std::string::npos);
+  ASSERT_NE(leave.find("\x1b[?1006l"), std::string::npos);
+  const struct {
+    const char* what;
+    std::function<void(pc::TerminalDevice&)> end;
+  } cases[] = {
+      {"restore", [](pc::TerminalDevice& d) { d.restore(); }},
+      {"SIGTERM", [](pc::TerminalDevice&) { raise(SIGTERM); }},
+      {"SIGHUP", [](pc::TerminalDevice&) { raise(SIGHUP); }},
+      {"SIGSEGV", [](pc::TerminalDevice&) { raise(SIGSEGV); }},
+      {"std::terminate", [](pc::TerminalDevice&) { std::terminate(); }},
+      {"exit() without restore", [](pc::TerminalDevice&) { exit(3); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) child(pty.slave, c.end, true);
+    int status = 0;
+    pty.readUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    pty.readUntil([] { return false; }, 50);
+    EXPECT_EQ(pty.output.find(pc::TerminalDevice::enterBytes(true, true)), 0u);
+    EXPECT_TRUE(endsWith(pty.output, leave)) << "mouse reporting off last";
+  }
+}
+
 // A signal set to be ignored is left so: one the parent ignored before the
 // program began (nohup, a pipeline), and one the program ignores while the
 // terminal is its (the indexer and SIGXFSZ), which also outlasts the
@@ -202,34 +235,40 @@ TEST(TerminalRestore, IgnoredSignalsStayIgnored) {
 // to a group no parent in the session watches over is dropped by the
 // kernel, and the suite may well run in one (setsid, a detached tmux).
 TEST(TerminalRestore, CtrlZLeavesTheScreenAndContinueComesBack) {
-  Pty pty;
-  const std::string leave = pc::TerminalDevice::leaveBytes(true);
-  const std::string enter = pc::TerminalDevice::enterBytes(true);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setpgid(0, 0);
-    child(pty.slave, [](pc::TerminalDevice& device) {
-      raise(SIGTSTP);
-      device.nextKey(100);  // back: the wait redraws everything
-      device.restore();
-    });
+  for (bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "--mouse" : "no --mouse");
+    Pty pty;
+    const std::string leave = pc::TerminalDevice::leaveBytes(true, mouse);
+    const std::string enter = pc::TerminalDevice::enterBytes(true, mouse);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setpgid(0, 0);
+      child(
+          pty.slave,
+          [](pc::TerminalDevice& device) {
+            raise(SIGTSTP);
+            device.nextKey(100);  // back: the wait redraws everything
+            device.restore();
+          },
+          mouse);
+    }
+    int status = 0;
+    pty.readUntil([&] { return waitpid(pid, &status, WNOHANG | WUNTRACED) == pid; });
+    ASSERT_TRUE(WIFSTOPPED(status));
+    pty.readUntil([] { return false; }, 50);
+    EXPECT_TRUE(endsWith(pty.output, leave));
+    EXPECT_TRUE(sameMode(pty.mode(), pty.original)) << "the shell gets its terminal back";
+    pty.output.clear();
+    kill(pid, SIGCONT);
+    pty.readUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    pty.readUntil([] { return false; }, 50);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(pty.output.find(enter), 0u) << "the screen taken again on SIGCONT";
+    EXPECT_NE(pty.output.find("pronto"), std::string::npos) << "and drawn again whole";
+    EXPECT_TRUE(endsWith(pty.output, leave));
+    EXPECT_TRUE(sameMode(pty.mode(), pty.original));
   }
-  int status = 0;
-  pty.readUntil([&] { return waitpid(pid, &status, WNOHANG | WUNTRACED) == pid; });
-  ASSERT_TRUE(WIFSTOPPED(status));
-  pty.readUntil([] { return false; }, 50);
-  EXPECT_TRUE(endsWith(pty.output, leave));
-  EXPECT_TRUE(sameMode(pty.mode(), pty.original)) << "the shell gets its terminal back";
-  pty.output.clear();
-  kill(pid, SIGCONT);
-  pty.readUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-  pty.readUntil([] { return false; }, 50);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(pty.output.find(enter), 0u) << "the screen taken again on SIGCONT";
-  EXPECT_NE(pty.output.find("pronto"), std::string::npos) << "and drawn again whole";
-  EXPECT_TRUE(endsWith(pty.output, leave));
-  EXPECT_TRUE(sameMode(pty.mode(), pty.original));
 }
 
 }  // namespace

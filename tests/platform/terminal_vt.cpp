@@ -67,6 +67,10 @@ void Vt::sequence(const std::string& params, char final) {
         cursorVisible_ = on;
       else if (m == 1036)
         meta_ = on;
+      else if (m == 1000)
+        mouseButtons_ = on;
+      else if (m == 1006)
+        mouseSgr_ = on;
       else
         ++strays_;
     }

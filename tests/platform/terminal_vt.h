@@ -47,6 +47,9 @@ class Vt {
   bool alternate() const { return alternate_; }
   bool autowrap() const { return autowrap_; }
   bool metaSendsEscape() const { return meta_; }
+  // Mouse reporting: button presses (1000), in the SGR form (1006).
+  bool mouseButtons() const { return mouseButtons_; }
+  bool mouseSgr() const { return mouseSgr_; }
   int bells() const { return bells_; }
   // Control bytes and sequences this terminal does not know.
   int strays() const { return strays_; }
@@ -66,6 +69,7 @@ class Vt {
   bool bold_ = false;
   bool lineDrawing_ = false, latin1_ = false;
   bool cursorVisible_ = true, alternate_ = false, autowrap_ = true, meta_ = false;
+  bool mouseButtons_ = false, mouseSgr_ = false;
   int bells_ = 0, strays_ = 0;
   std::string pending_;  // an escape sequence or UTF-8 character cut by a read
 };

@@ -266,6 +266,32 @@ TEST(Options, ColoursAreThePcsUnlessTheTerminalsAreAskedFor) {
   }
 }
 
+// --mouse is an option of the programs that take it (the viewers); to the
+// others it is unknown, and it never joins the tail.
+TEST(Options, MouseOnlyForAProgramThatTakesIt) {
+  const struct {
+    std::vector<const char*> argv;
+    bool takesMouse, mouse, error;
+    std::string tail;
+  } cases[] = {
+      {{"navo", "--mouse", "GUIDA"}, true, true, false, "GUIDA"},
+      {{"navo", "--window", "--mouse"}, true, true, false, ""},
+      {{"navo", "GUIDA"}, true, false, false, "GUIDA"},
+      {{"navo", "GUIDA", "--mouse"}, true, false, false, "GUIDA --mouse"},  // after the options
+      {{"indexer", "--mouse", "X"}, false, false, true, ""},
+  };
+  for (const auto& c : cases) {
+    auto o =
+        pc::parseOptions(static_cast<int>(c.argv.size()), c.argv.data(), nullptr, {}, c.takesMouse);
+    const std::string where = std::string(c.argv[0]) + " " + c.argv[1];
+    EXPECT_EQ(o.mouse, c.mouse) << where;
+    EXPECT_EQ(!o.error.empty(), c.error) << where;
+    if (!c.error) {
+      EXPECT_EQ(o.tail, c.tail) << where;
+    }
+  }
+}
+
 TEST(Options, TheInstalledShareFolderIsBesideBin) {
   struct Case {
     const char* exe;
