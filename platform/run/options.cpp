@@ -1,5 +1,6 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/messages.h"
 #include "platform/run/program.h"
 
 #ifndef NAVO_VERSION
@@ -33,13 +34,14 @@ Options parseOptions(int argc, const char* const* argv) {
     } else if (a.substr(0, 10) == "--adapter=") {
       o.adapter = std::string(a.substr(10));
       if (!knownAdapter(o.adapter))
-        o.error = "unknown adapter '" + o.adapter + "' (vga, ega, ega-mono, cga, hercules or mda)";
+        o.error = trFormat("unknown adapter '%s' (vga, ega, ega-mono, cga, hercules or mda)",
+                           o.adapter.c_str());
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
     } else if (a.size() > 2 && a.substr(0, 2) == "--") {
-      o.error = "unknown option '" + std::string(a) + "'";
+      o.error = trFormat("unknown option '%s'", argv[i]);
     } else {
       break;
     }
