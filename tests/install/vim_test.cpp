@@ -163,3 +163,20 @@ TEST(Vim, SyntaxGroupsOfACardText) {
 }
 
 }  // namespace
+
+// What navo(1) tells: cardcheck as vim's make program fills the quickfix
+// list, at the file and line of each finding that has one.
+TEST(Vim, CardcheckFindingsFillTheQuickfixList) {
+  if (!haveVim()) GTEST_SKIP() << "no vim";
+  TempDir dir;
+  dir.write("STORIA.TXT", "@ 1\r\nTitolo\r\nTesto\r\n:F1=7\r\n@ 3\r\nSola\r\n@\r\n");
+  const std::string script =
+      "set makeprg=cardcheck\\ %:r\n"
+      "silent make\n"
+      "let s:out = [bufname('%') . ':' . line('.')]\n"
+      "for e in getqflist()\n"
+      "  if e.valid | call add(s:out, bufname(e.bufnr) . ':' . e.lnum) | endif\n"
+      "endfor";
+  EXPECT_EQ(vimSays(dir, "PATH=" + quoted(kPrefix + "/bin") + ":\"$PATH\"", "STORIA.TXT", script),
+            "STORIA.TXT:4\nSTORIA.TXT:4\n");
+}
