@@ -115,7 +115,9 @@ TEST(Languages, HelpInTheLanguageTheEnvironmentAsksFor) {
 TEST(Languages, HelpInAnItalianLocaleInItsEncoding) {
   if (!builtLocale("it_IT.UTF-8") || !builtLocale("it_IT.ISO-8859-1"))
     GTEST_SKIP() << "no it_IT locales in " << kLocales << " (Debian's locales package)";
-  const std::string locpath = "LOCPATH=" + quoted(kLocales) + " ";
+  const std::string locpath = "LOCPATH=" + quoted(kLocales) + " LSAN_OPTIONS=suppressions=" +
+                              quoted(std::string(NAVO_SOURCE_DIR) + "/tests/install/locpath.supp") +
+                              " ";
   const struct {
     std::string environment;
     Text text;
