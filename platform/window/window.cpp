@@ -28,6 +28,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/messages.h"
 #include "platform/window/plugin.h"
 #include "platform/window/png.h"
 
@@ -255,13 +256,13 @@ bool initVideo(std::string* why) {
   // may be the terminal or the console log of the program.
   QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (why) *why = std::string("no display for a window (") + SDL_GetError() + ")";
+    if (why) *why = trFormat("no display for a window (%s)", SDL_GetError());
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (why) *why = "no display for a window (no X11 or Wayland)";
+    if (why) *why = tr("no display for a window (no X11 or Wayland)");
     return false;
   }
   return true;
@@ -381,7 +382,7 @@ class WindowDevice : public PluginDevice {
         SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          lw * scale_, lh * scale_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!window_) {
-      if (why) *why = std::string("cannot open a window (") + SDL_GetError() + ")";
+      if (why) *why = trFormat("cannot open a window (%s)", SDL_GetError());
       return false;
     }
     // In step with the display: frames drawn faster than it shows them (a
@@ -390,7 +391,7 @@ class WindowDevice : public PluginDevice {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-      if (why) *why = std::string("cannot draw in a window (") + SDL_GetError() + ")";
+      if (why) *why = trFormat("cannot draw in a window (%s)", SDL_GetError());
       closeWindow();
       return false;
     }
