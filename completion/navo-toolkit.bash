@@ -1,10 +1,11 @@
-# bash completion for the NAVO toolkit's eight programs: their options, the
+# bash completion for the NAVO toolkit's nine programs: their options, the
 # base names of the card texts in the folder for the viewers and the tools
-# (STORIA for STORIA.TXT), the modules for the launcher.
+# (STORIA for STORIA.TXT), the modules for the launcher, cardbuild's source
+# files.
 #
 # Installed under each program's name in share/bash-completion/completions,
 # where bash-completion loads it at the first completion of that program;
-# it sets up all eight. It needs nothing of bash-completion itself, so it
+# it sets up all nine. It needs nothing of bash-completion itself, so it
 # may be sourced as it is.
 
 # The options a program lists in its --help, read in English: the first word
@@ -17,13 +18,14 @@ _navo_toolkit_options() {
   done < <(LC_ALL=C LANGUAGE= "$1" --help 2>/dev/null)
 }
 
-# The values of --OPTION=: the adapters, or what the option list spells out.
+# The values of --OPTION=: the adapters, the colours, or what the option
+# list spells out.
 _navo_toolkit_values() {
   local program=$1 option=$2 o
-  if [[ $option == --adapter ]]; then
-    printf '%s\n' vga ega ega-mono cga hercules mda
-    return
-  fi
+  case $option in
+    --adapter) printf '%s\n' vga ega ega-mono cga hercules mda && return ;;
+    --colours) printf '%s\n' pc terminal && return ;;
+  esac
   while IFS= read -r o; do
     [[ $o == "$option="?* ]] && printf '%s\n' "${o#*=}"
   done < <(_navo_toolkit_options "$program")
@@ -31,9 +33,10 @@ _navo_toolkit_values() {
 
 # Base names of the files NAME.EXT in the folder part of $2, EXT any case
 # of $1, matching what was typed regardless of case, as the programs match
-# names; then the folders, to go on into.
+# names; then the folders, to go on into. With $3 "crlf", only card texts
+# in the viewers' form.
 _navo_toolkit_bases() {
-  local extension=$1 cur=$2 folder= f restore
+  local extension=$1 cur=$2 form=$3 folder= f restore
   local -a files=()
   [[ $cur == */* ]] && folder=${cur%/*}/
   restore=$(shopt -p nullglob nocaseglob nocasematch)
@@ -43,17 +46,30 @@ _navo_toolkit_bases() {
   done
   eval "$restore"
   if [[ $extension == TXT ]] && ((${#files[@]})); then
-    mapfile -t files < <(_navo_toolkit_card_texts "${files[@]}")
+    mapfile -t files < <(_navo_toolkit_card_texts "$form" "${files[@]}")
   fi
   for f in "${files[@]}"; do COMPREPLY+=("${f%.*}"); done
   _navo_toolkit_folders "$cur"
 }
 
-# Of the files named, the card texts: a marker line ("@" and a number)
-# within the first 50 lines, as vim's detection has it. Other texts of the
-# folder (notes, a CMakeLists.txt) are no hypertext.
+# Of the files named after $1, the card texts: a marker line ("@" and a
+# number) within the first 50 lines, as vim's detection has it. Other texts
+# of the folder (notes, a CMakeLists.txt) are no hypertext. With $1 "crlf",
+# only those whose marker line ends in CR LF: the viewers' form, not an
+# author's source that cardbuild would write over.
 _navo_toolkit_card_texts() {
-  awk 'FNR > 50 { nextfile } /^@[ \t]*[-+]?\.?[0-9]/ { print FILENAME; nextfile }' "$@" 2>/dev/null
+  local form=$1
+  shift
+  awk -v crlf="$([[ $form == crlf ]] && echo 1)" '
+    FNR > 50 { nextfile }
+    /^@[ \t]*[-+]?\.?[0-9]/ { if (!crlf || /\r$/) print FILENAME; nextfile }' "$@" 2>/dev/null
+}
+
+# Any file or folder: cardbuild's source may have any name.
+_navo_toolkit_files() {
+  local f
+  while IFS= read -r f; do COMPREPLY+=("$f"); done < <(compgen -f -- "$1")
+  compopt -o filenames 2>/dev/null
 }
 
 _navo_toolkit_folders() {
@@ -88,7 +104,7 @@ _navo_toolkit() {
   COMPREPLY=()
 
   # The words before: options, then the program's own arguments. The six
-  # programs of the PC take options only before their arguments, the two
+  # programs of the PC take options only before their arguments, the three
   # tools anywhere; "--" ends them. bash may have split --OPTION=VALUE at
   # the "=".
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -99,7 +115,7 @@ _navo_toolkit() {
       :
     else
       ((arguments++))
-      [[ $program == cardcheck || $program == card2html ]] || options=0
+      [[ $program == cardcheck || $program == card2html || $program == cardbuild ]] || options=0
     fi
   done
 
@@ -131,8 +147,11 @@ _navo_toolkit() {
   case $program:$arguments in
     navo:0 | indexer:0 | cardcheck:0 | card2html:0) _navo_toolkit_bases TXT "$cur" ;;
     card2html:1) _navo_toolkit_folders "$cur" ;;
+    cardbuild:0) _navo_toolkit_files "$cur" ;;
+    cardbuild:1) _navo_toolkit_bases TXT "$cur" crlf ;;
     launcher:0) _navo_toolkit_modules "$command" "$cur" ;;
   esac
 }
 
-complete -F _navo_toolkit navo keycards indexer drawdemo grafind launcher cardcheck card2html
+complete -F _navo_toolkit navo keycards indexer drawdemo grafind launcher cardcheck card2html \
+  cardbuild

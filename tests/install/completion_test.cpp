@@ -1,4 +1,4 @@
-// bash completion of the eight programs, from the script installed under
+// bash completion of the nine programs, from the script installed under
 // each one's name in <prefix>/share/bash-completion/completions: sourced in
 // bash -c, it registers the program (complete -p), and its function, called
 // as bash calls it on Tab, offers the options and the names the program
@@ -18,8 +18,8 @@ using testing_support::TempDir;
 
 const std::string kPrefix = NAVO_TEST_PREFIX;
 const std::string kCompletions = kPrefix + "/share/bash-completion/completions/";
-const std::vector<std::string> kAll = {"navo",    "keycards", "indexer",   "drawdemo",
-                                       "grafind", "launcher", "cardcheck", "card2html"};
+const std::vector<std::string> kAll = {"navo",     "keycards",  "indexer",   "drawdemo", "grafind",
+                                       "launcher", "cardcheck", "card2html", "cardbuild"};
 
 std::string quoted(const std::string& s) {
   return "'" + s + "'";
@@ -99,10 +99,23 @@ TEST(Completion, OptionsAndTheNamesEachProgramTakes) {
       {{"launcher", ""}, {"DRAWDEMO", "GRAFIND", "INDEXER", "KEYCARDS", "MIO", "NAVO", "carte"}},
       {{"launcher", "n"}, {"NAVO"}},
       // Options, as each program's --help lists them.
-      {{"navo", "--"}, {"--adapter=", "--help", "--terminal", "--version", "--window"}},
+      {{"navo", "--"},
+       {"--adapter=", "--colours=", "--help", "--terminal", "--version", "--window"}},
+      {{"drawdemo", "--"},
+       {"--adapter=", "--colours=", "--help", "--mode=", "--terminal", "--try", "--version",
+        "--window"}},
+      {{"drawdemo", "--try", "--m"}, {"--mode="}},  // its own options among the platform's
       {{"grafind", "--w"}, {"--window"}},
       {{"cardcheck", "--"}, {"--format=json", "--format=text", "--help", "--verbose", "--version"}},
       {{"card2html", "--"}, {"--help", "--version"}},
+      {{"cardbuild", "--"}, {"--help", "--version"}},
+      // cardbuild's SOURCE is any file; its NAME a card text in the viewers'
+      // form, never a source in LF lines that it would write over.
+      {{"cardbuild", "s"}, {"storia2.txt"}},
+      {{"cardbuild", "c"}, {"carte", "con spazio.TXT"}},
+      {{"cardbuild", "storia2.txt", ""}, {"STORIA", "carte", "con spazio"}},
+      {{"cardbuild", "storia2.txt", "STORIA", ""}, none},
+      {{"cardbuild", "storia2.txt", "--v"}, {"--version"}},
       {{"navo", "--window", ""}, cards},  // the name after the options
       {{"navo", "--", ""}, cards},
       {{"navo", "STORIA", "--"}, none},  // options end at the first argument
@@ -111,6 +124,8 @@ TEST(Completion, OptionsAndTheNamesEachProgramTakes) {
       {{"navo", "--adapter", "=", ""}, {"cga", "ega", "ega-mono", "hercules", "mda", "vga"}},
       {{"navo", "--adapter", "=", "e"}, {"ega", "ega-mono"}},
       {{"navo", "--adapter=h"}, {"--adapter=hercules"}},
+      {{"keycards", "--colours", "=", ""}, {"pc", "terminal"}},
+      {{"drawdemo", "--colours=t"}, {"--colours=terminal"}},
       {{"cardcheck", "--format", "=", ""}, {"json", "text"}},
   };
   for (const auto& c : cases) {
@@ -119,12 +134,15 @@ TEST(Completion, OptionsAndTheNamesEachProgramTakes) {
   }
 }
 
-TEST(Completion, EveryAdapterOfferedIsOneTheProgramsTake) {
+TEST(Completion, EveryValueOfferedIsOneTheProgramsTake) {
   TempDir dir;
-  std::vector<std::string> adapters = offered(dir.path(), {"navo", "--adapter", "=", ""});
-  ASSERT_FALSE(adapters.empty());
-  for (const std::string& a : adapters)
-    EXPECT_EQ(e2e::runCommand({kPrefix + "/bin/navo", "--adapter=" + a, "--version"}), 0) << a;
+  for (const std::string option : {"--adapter", "--colours"}) {
+    std::vector<std::string> values = offered(dir.path(), {"navo", option, "=", ""});
+    ASSERT_FALSE(values.empty()) << option;
+    for (const std::string& v : values)
+      EXPECT_EQ(e2e::runCommand({kPrefix + "/bin/navo", option + "=" + v, "--version"}), 0)
+          << option << "=" << v;
+  }
 }
 
 // bash-completion itself loads the script at the first Tab, from the
