@@ -10,6 +10,7 @@
 // builds them into the build tree with localedef (LOCPATH).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -25,7 +26,7 @@ const std::string kPrefix = NAVO_TEST_PREFIX;
 const std::string kLocales = NAVO_TEST_LOCALES;
 const std::vector<std::string> kPrograms = {"navo",     "keycards", "indexer",
                                             "drawdemo", "grafind",  "launcher"};
-const std::vector<std::string> kTools = {"cardcheck", "card2html"};
+const std::vector<std::string> kTools = {"cardcheck", "card2html", "cardbuild"};
 
 std::vector<std::string> allPrograms() {
   std::vector<std::string> all = kPrograms;
@@ -71,7 +72,7 @@ void expectHelpIn(const Language& language) {
     SCOPED_TRACE(p);
     std::string help;
     ASSERT_EQ(run(language.environment, p + " --help", &help), 0);
-    const bool platform = p != "cardcheck" && p != "card2html";
+    const bool platform = std::find(kTools.begin(), kTools.end(), p) == kTools.end();
     if (language.text == Text::kEnglish) {
       EXPECT_EQ(help.rfind("Usage: " + p + " ", 0), 0u) << help;
       EXPECT_TRUE(contains(help, "Exit status")) << help;
@@ -162,6 +163,18 @@ TEST(Languages, OptionErrorsInTheUsersLanguage) {
   cases.push_back({"card2html UNO", "card2html: NAME and DIR wanted\nTry 'card2html --help'.\n",
                    "card2html: servono NOME e CARTELLA\nProva \xc2\xab"
                    "card2html --help\xc2\xbb.\n"});
+  cases.push_back({"cardbuild uno.txt",
+                   "cardbuild: SOURCE and NAME wanted\nTry 'cardbuild --help'.\n",
+                   "cardbuild: servono SORGENTE e NOME\nProva \xc2\xab"
+                   "cardbuild --help\xc2\xbb.\n"});
+  cases.push_back({"cardbuild uno.txt UNO DUE",
+                   "cardbuild: one SOURCE, one NAME\nTry 'cardbuild --help'.\n",
+                   "cardbuild: un solo SORGENTE, un solo NOME\nProva \xc2\xab"
+                   "cardbuild --help\xc2\xbb.\n"});
+  cases.push_back({"navo --colours=vga",
+                   "navo: unknown colours 'vga' (pc or terminal)\nTry 'navo --help'.\n",
+                   "navo: colori sconosciuti \xc2\xabvga\xc2\xbb (pc o terminal)\nProva \xc2\xab"
+                   "navo --help\xc2\xbb.\n"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     std::string err;
@@ -269,6 +282,7 @@ TEST(Languages, ItalianPagesRenderWithoutWarningsAndHaveTheirSections) {
       {"launcher", {"TASTI"}},
       {"cardcheck", {}},
       {"card2html", {}},
+      {"cardbuild", {}},
   };
   for (const auto& page : pages) {
     SCOPED_TRACE(page.program);
