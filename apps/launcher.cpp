@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/messages.h"
 #include "platform/pc.h"
 #include "platform/run/program.h"
 
@@ -69,20 +70,20 @@ std::string executablePath(const char* argv0) {
 }
 
 const pc::ProgramInfo kInfo = {
-    kName, "NAME",
-    "Runs the module NAME.RUX (\".RUX\" is added when NAME has no extension).\n"
-    "NAME is put in capitals and cut to 12 characters. A NAME without a folder\n"
-    "that is not in the current folder is looked for among the toolkit's own\n"
-    "modules (NAVO, KEYCARDS, INDEXER, DRAWDEMO, GRAFIND). The module takes the\n"
-    "launcher's place and gets no arguments.\n"
-    "\n"
-    "Arguments:\n"
-    "  NAME             the module file, a folder part allowed\n"
-    "\n"
-    "Keys: those of the module; after an error message, Return ends the launcher.\n"
-    "\n"
-    "Exit status: the module's own; 1 after an error message; 70 when the module\n"
-    "breaks down; 2 when the options are wrong or no display can be opened.",
+    kName, N_("NAME"),
+    N_("Runs the module NAME.RUX (\".RUX\" is added when NAME has no extension).\n"
+       "NAME is put in capitals and cut to 12 characters. A NAME without a folder\n"
+       "that is not in the current folder is looked for among the toolkit's own\n"
+       "modules (NAVO, KEYCARDS, INDEXER, DRAWDEMO, GRAFIND). The module takes the\n"
+       "launcher's place and gets no arguments.\n"
+       "\n"
+       "Arguments:\n"
+       "  NAME             the module file, a folder part allowed\n"
+       "\n"
+       "Keys: those of the module; after an error message, Return ends the launcher.\n"
+       "\n"
+       "Exit status: the module's own; 1 after an error message; 70 when the module\n"
+       "breaks down; 2 when the options are wrong or no display can be opened."),
     false};
 
 }  // namespace
@@ -90,7 +91,7 @@ const pc::ProgramInfo kInfo = {
 int main(int argc, char** argv) {
   pc::Options o = pc::parseOptions(argc, argv);
   if (!o.error.empty()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, o.error.c_str(), kName);
+    std::fprintf(stderr, pc::tr("%s: %s\nTry '%s --help'.\n"), kName, o.error.c_str(), kName);
     return 2;
   }
   if (o.help) {

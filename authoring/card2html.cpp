@@ -6,6 +6,7 @@
 
 #include "keycards/keywords.h"
 #include "platform/cp437.h"
+#include "platform/messages.h"
 #include "platform/run/program.h"
 #include "viewer/card.h"
 #include "viewer/find.h"
@@ -418,22 +419,22 @@ Site buildSite(const Hypertext& h, const SiteOptions& options, std::vector<std::
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: card2html NAME DIR\n"
-    "\n"
-    "Publishes the card hypertext NAME.TXT (with NAME.IND) as static web pages\n"
-    "in the folder DIR, made if needed: card-N.html for every card, drawn as the\n"
-    "viewer draws it, index.html listing the cards, style.css, and keywords.html\n"
-    "with the keyword table when NAME is KEYCARDS. In the browser the function\n"
-    "keys, the arrows, Return and Home follow the card's links, Esc and Tab go\n"
-    "back and forward; the links work without the script too.\n"
-    "\n"
-    "  --help           show this text and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "Exit status: 0 done, 1 done but some card could not be read, 2 nothing\n"
-    "written.\n"
-    "\n"
-    "See the manual page: man card2html\n";
+    N_("Usage: card2html NAME DIR\n"
+       "\n"
+       "Publishes the card hypertext NAME.TXT (with NAME.IND) as static web pages\n"
+       "in the folder DIR, made if needed: card-N.html for every card, drawn as the\n"
+       "viewer draws it, index.html listing the cards, style.css, and keywords.html\n"
+       "with the keyword table when NAME is KEYCARDS. In the browser the function\n"
+       "keys, the arrows, Return and Home follow the card's links, Esc and Tab go\n"
+       "back and forward; the links work without the script too.\n"
+       "\n"
+       "  --help           show this text and exit\n"
+       "  --version        show the version and exit\n"
+       "\n"
+       "Exit status: 0 done, 1 done but some card could not be read, 2 nothing\n"
+       "written.\n"
+       "\n"
+       "See the manual page: man card2html\n");
 
 // The last part of a path, for the page titles and the KEYCARDS test.
 std::string lastPart(const std::string& name) {
@@ -511,18 +512,20 @@ int publish(const std::vector<std::string>& args, pc::Files& files, std::ostream
     } else if (a == "--") {
       optionsEnded = true;
     } else if (a == "--help" || a == "-h") {
-      out << kHelp;
+      out << pc::tr(kHelp);
       return 0;
     } else if (a == "--version") {
       out << pc::versionLine("card2html");
       return 0;
     } else {
-      err << "card2html: unknown option '" << a << "'\nTry 'card2html --help'.\n";
+      err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "card2html",
+                          pc::trFormat("unknown option '%s'", a.c_str()).c_str(), "card2html");
       return 2;
     }
   }
   if (words.size() != 2) {
-    err << "card2html: NAME and DIR wanted\nTry 'card2html --help'.\n";
+    err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "card2html", pc::tr("NAME and DIR wanted"),
+                        "card2html");
     return 2;
   }
   Hypertext h;

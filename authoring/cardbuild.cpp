@@ -9,6 +9,7 @@
 #include "authoring/hypertext.h"
 #include "cards/scan.h"
 #include "platform/cp437.h"
+#include "platform/messages.h"
 #include "platform/run/program.h"
 #include "platform/screen.h"
 
@@ -23,28 +24,28 @@ constexpr int64_t kLongestSource = 4 * kLongestText;
 constexpr size_t kListed = 20;
 
 constexpr char kHelp[] =
-    "Usage: cardbuild SOURCE NAME\n"
-    "\n"
-    "Makes the card hypertext NAME from SOURCE, a card text written in UTF-8\n"
-    "with LF (or CR LF) line ends, as any editor writes it: converts it to the\n"
-    "code page 437 text with CR LF lines that the viewers read, NAME.TXT,\n"
-    "writes its index NAME.IND as the indexer does, and checks both as\n"
-    "cardcheck does, listing its findings.\n"
-    "\n"
-    "A character that code page 437 lacks stops it before anything is written:\n"
-    "each one is listed as SOURCE:LINE:COLUMN with what to write instead (E' for\n"
-    "a capital E with a grave accent, ' for a curly apostrophe). Give the source\n"
-    "a name of its own (storia-utf8.txt for STORIA): names match regardless of\n"
-    "case, and a NAME.TXT that would take the source's place is refused.\n"
-    "\n"
-    "  --help           show this text and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "Exit status: 0 written, no findings; 1 written, with findings; 2 nothing\n"
-    "written (characters to replace, a source that cannot be read, a wrong\n"
-    "command line) or a file could not be written.\n"
-    "\n"
-    "See the manual page: man cardbuild\n";
+    N_("Usage: cardbuild SOURCE NAME\n"
+       "\n"
+       "Makes the card hypertext NAME from SOURCE, a card text written in UTF-8\n"
+       "with LF (or CR LF) line ends, as any editor writes it: converts it to the\n"
+       "code page 437 text with CR LF lines that the viewers read, NAME.TXT,\n"
+       "writes its index NAME.IND as the indexer does, and checks both as\n"
+       "cardcheck does, listing its findings.\n"
+       "\n"
+       "A character that code page 437 lacks stops it before anything is written:\n"
+       "each one is listed as SOURCE:LINE:COLUMN with what to write instead (E' for\n"
+       "a capital E with a grave accent, ' for a curly apostrophe). Give the source\n"
+       "a name of its own (storia-utf8.txt for STORIA): names match regardless of\n"
+       "case, and a NAME.TXT that would take the source's place is refused.\n"
+       "\n"
+       "  --help           show this text and exit\n"
+       "  --version        show the version and exit\n"
+       "\n"
+       "Exit status: 0 written, no findings; 1 written, with findings; 2 nothing\n"
+       "written (characters to replace, a source that cannot be read, a wrong\n"
+       "command line) or a file could not be written.\n"
+       "\n"
+       "See the manual page: man cardbuild\n");
 
 // The whole file, at most `limit` bytes; false when it cannot be read or
 // goes on past them (`tooLarge`).
@@ -88,20 +89,23 @@ int build(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
     } else if (a == "--") {
       optionsEnded = true;
     } else if (a == "--help" || a == "-h") {
-      out << kHelp;
+      out << pc::tr(kHelp);
       return 0;
     } else if (a == "--version") {
       out << pc::versionLine("cardbuild");
       return 0;
     } else {
-      err << "cardbuild: unknown option '" << escapedText(pc::utf8ToCp437(a))
-          << "'\nTry 'cardbuild --help'.\n";
+      const std::string option = escapedText(pc::utf8ToCp437(a));
+      err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "cardbuild",
+                          pc::trFormat("unknown option '%s'", option.c_str()).c_str(), "cardbuild");
       return 2;
     }
   }
   if (names.size() != 2) {
-    err << "cardbuild: " << (names.size() < 2 ? "SOURCE and NAME wanted" : "one SOURCE, one NAME")
-        << "\nTry 'cardbuild --help'.\n";
+    err << pc::trFormat(
+        "%s: %s\nTry '%s --help'.\n", "cardbuild",
+        pc::tr(names.size() < 2 ? N_("SOURCE and NAME wanted") : N_("one SOURCE, one NAME")),
+        "cardbuild");
     return 2;
   }
   const std::string source = pc::utf8ToCp437(names[0]);

@@ -13,6 +13,7 @@
 #include "authoring/graph.h"
 #include "cards/cardfile.h"
 #include "platform/cp437.h"
+#include "platform/messages.h"
 #include "platform/run/program.h"
 #include "platform/screen.h"
 #include "viewer/card.h"
@@ -461,32 +462,32 @@ const std::string& fileOf(const Hypertext& h, const Finding& f) {
 }
 
 constexpr char kHelp[] =
-    "Usage: cardcheck [--verbose] [--format=text|json | --graph] NAME\n"
-    "\n"
-    "Checks the card hypertext NAME.TXT (and NAME.IND when it is there) the way\n"
-    "the viewers NAVO and KEYCARDS read it, and lists one finding per line with\n"
-    "the card and its line: first a text still in UTF-8 or with LF line ends\n"
-    "(what that leads to follows), then links to missing cards or to 0, cards that no link\n"
-    "reaches from card 1, a missing card 1, more than 16 lines to show, lines\n"
-    "wider than 75 columns, more than 35 lines, hidden text, lines ending in LF\n"
-    "alone or longer than 255 characters, an index older than the text or\n"
-    "damaged, a text or an index larger than the viewers read, markup codes\n"
-    "that show nothing, and colours left in force at the end of a card. A\n"
-    "finding that repeats in a card is listed once, with its count.\n"
-    "\n"
-    "  --verbose        also list comments (link lines that hold no label)\n"
-    "  --graph          print the links as a Graphviz graph instead (titles,\n"
-    "                   edges by key, unreachable cards dashed in red), e.g.\n"
-    "                   cardcheck --graph NAME | dot -Tsvg > name.svg\n"
-    "  --format=json    a JSON array of findings, for tools\n"
-    "  --format=text    plain lines, FILE:LINE: scheda N, riga M: ... (default)\n"
-    "  --help           show this text and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "Exit status: 0 no findings, 1 findings, 2 the files cannot be read (or\n"
-    "memory ran out).\n"
-    "\n"
-    "See the manual page: man cardcheck\n";
+    N_("Usage: cardcheck [--verbose] [--format=text|json | --graph] NAME\n"
+       "\n"
+       "Checks the card hypertext NAME.TXT (and NAME.IND when it is there) the way\n"
+       "the viewers NAVO and KEYCARDS read it, and lists one finding per line with\n"
+       "the card and its line: first a text still in UTF-8 or with LF line ends\n"
+       "(what that leads to follows), then links to missing cards or to 0, cards\n"
+       "that no link reaches from card 1, a missing card 1, more than 16 lines to\n"
+       "show, lines wider than 75 columns, more than 35 lines, hidden text, lines\n"
+       "ending in LF alone or longer than 255 characters, an index older than the\n"
+       "text or damaged, a text or an index larger than the viewers read, markup\n"
+       "codes that show nothing, and colours left in force at the end of a card.\n"
+       "A finding that repeats in a card is listed once, with its count.\n"
+       "\n"
+       "  --verbose        also list comments (link lines that hold no label)\n"
+       "  --graph          print the links as a Graphviz graph instead (titles,\n"
+       "                   edges by key, unreachable cards dashed in red), e.g.\n"
+       "                   cardcheck --graph NAME | dot -Tsvg > name.svg\n"
+       "  --format=json    a JSON array of findings, for tools\n"
+       "  --format=text    plain lines, FILE:LINE: scheda N, riga M: ... (default)\n"
+       "  --help           show this text and exit\n"
+       "  --version        show the version and exit\n"
+       "\n"
+       "Exit status: 0 no findings, 1 findings, 2 the files cannot be read (or\n"
+       "memory ran out).\n"
+       "\n"
+       "See the manual page: man cardcheck\n");
 
 }  // namespace
 
@@ -552,20 +553,22 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
     } else if (a == "--format=text") {
       json = false;
     } else if (a == "--help" || a == "-h") {
-      out << kHelp;
+      out << pc::tr(kHelp);
       return 0;
     } else if (a == "--version") {
       out << pc::versionLine("cardcheck");
       return 0;
     } else {
-      err << "cardcheck: unknown option '" << escapedText(pc::utf8ToCp437(a))
-          << "'\nTry 'cardcheck --help'.\n";
+      const std::string option = escapedText(pc::utf8ToCp437(a));
+      err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "cardcheck",
+                          pc::trFormat("unknown option '%s'", option.c_str()).c_str(), "cardcheck");
       return 2;
     }
   }
   if (names.size() != 1) {
-    err << "cardcheck: " << (names.empty() ? "no NAME given" : "one NAME only")
-        << "\nTry 'cardcheck --help'.\n";
+    err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "cardcheck",
+                        pc::tr(names.empty() ? N_("no NAME given") : N_("one NAME only")),
+                        "cardcheck");
     return 2;
   }
   Hypertext h;

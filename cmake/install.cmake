@@ -14,9 +14,11 @@ foreach(base NAVO KEYCARDS)
           DESTINATION ${NAVO_SHARE_DIR})
 endforeach()
 
-# One manual page per program, as written in man/.
+# One manual page per program, as written in man/, and in Italian from man/it/.
 file(GLOB NAVO_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1)
 install(FILES ${NAVO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+file(GLOB NAVO_MAN_PAGES_IT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/it/*.1)
+install(FILES ${NAVO_MAN_PAGES_IT} DESTINATION ${CMAKE_INSTALL_MANDIR}/it/man1)
 
 # Ours, and the font's: the bitmap fonts are converted from freely licensed
 # fonts, whose terms travel with every copy.

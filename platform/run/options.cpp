@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/messages.h"
 #include "platform/run/program.h"
 
 #ifndef NAVO_VERSION
@@ -75,12 +76,13 @@ Options parseOptions(int argc, const char* const* argv, const char* const* ownOp
     } else if (a.substr(0, 10) == "--adapter=") {
       o.adapter = std::string(a.substr(10));
       if (!knownAdapter(o.adapter))
-        o.error = "unknown adapter '" + o.adapter + "' (vga, ega, ega-mono, cga, hercules or mda)";
+        o.error = trFormat("unknown adapter '%s' (vga, ega, ega-mono, cga, hercules or mda)",
+                           o.adapter.c_str());
     } else if (a.substr(0, 10) == "--colours=") {
-      const std::string_view name = a.substr(10);
+      const std::string name(a.substr(10));
       o.terminalColours = name == "terminal";
       if (name != "pc" && name != "terminal")
-        o.error = "unknown colours '" + std::string(name) + "' (pc or terminal)";
+        o.error = trFormat("unknown colours '%s' (pc or terminal)", name.c_str());
     } else if (a == "--mouse" && takesMouse) {
       o.mouse = true;
     } else if (a == "--help" || a == "-h") {
@@ -88,7 +90,7 @@ Options parseOptions(int argc, const char* const* argv, const char* const* ownOp
     } else if (a == "--version") {
       o.version = true;
     } else if (a.size() > 2 && a.substr(0, 2) == "--") {
-      o.error = "unknown option '" + std::string(a) + "'";
+      o.error = trFormat("unknown option '%s'", argv[i]);
     } else {
       break;
     }

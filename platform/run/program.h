@@ -12,15 +12,18 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/messages.h"
 
 namespace pc {
 
 class Device;
 
+// `arguments` and `help` are English, marked N_() for the catalogue: --help
+// shows them in the user's language.
 struct ProgramInfo {
   const char* name;       // "navo"
   const char* arguments;  // "[NAME]", shown in the usage line
-  const char* help;       // the program's own part of --help (English)
+  const char* help;       // the program's own part of --help
   bool fullScreen;        // full-screen program (alternate screen) or console tool
   // Options the program takes itself, which may stand among the platform
   // options: whole words ("--try") or prefixes ending in "=" ("--mode=");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/messages.h"
 #include "platform/pc.h"
 #include "platform/run/program.h"
 #include "platform/term/stream.h"
@@ -11,25 +12,24 @@
 namespace pc {
 void printHelp(const ProgramInfo& info, std::span<const ProgramMode> modes) {
   // No trailing blank when the program takes no arguments.
-  std::printf("Usage: %s [--terminal | --window] [--adapter=NAME] [--colours=NAME]%s%s\n",
-              info.name, *info.arguments ? " " : "", info.arguments);
+  std::printf(tr("Usage: %s [--terminal | --window] [--adapter=NAME] [--colours=NAME]%s%s\n"),
+              info.name, *info.arguments ? " " : "", tr(info.arguments));
   for (const ProgramMode& m : modes)
-    std::printf("       %s [platform options] %s%s%s\n", info.name, m.option,
-                *m.arguments ? " " : "", m.arguments);
-  std::printf("\n%s\n", info.help);
-  std::printf(
-      "\nPlatform options (before the program's own arguments):\n"
-      "  --terminal       draw in this terminal (the default when there is one)\n"
-      "  --window         draw in a window of its own; there F12 saves the screen\n"
-      "                   as a PNG picture in the current folder\n"
-      "  --adapter=NAME   the display adapter to emulate: vga (default), ega,\n"
-      "                   ega-mono, cga, hercules, mda\n"
-      "  --colours=NAME   the text colours in a terminal: pc (default), the PC's\n"
-      "                   own; terminal, the terminal's palette, bright in bold\n"
-      "  --help           show this text and exit\n"
-      "  --version        show the version and exit\n"
-      "\nSee the manual page: man %s\n",
-      info.name);
+    std::printf(tr("       %s [platform options] %s%s%s\n"), info.name, m.option,
+                *m.arguments ? " " : "", tr(m.arguments));
+  std::printf("\n%s\n", tr(info.help));
+  std::printf(tr("\nPlatform options (before the program's own arguments):\n"
+                 "  --terminal       draw in this terminal (the default when there is one)\n"
+                 "  --window         draw in a window of its own; there F12 saves the screen\n"
+                 "                   as a PNG picture in the current folder\n"
+                 "  --adapter=NAME   the display adapter to emulate: vga (default), ega,\n"
+                 "                   ega-mono, cga, hercules, mda\n"
+                 "  --colours=NAME   the text colours in a terminal: pc (default), the PC's\n"
+                 "                   own; terminal, the terminal's palette, bright in bold\n"
+                 "  --help           show this text and exit\n"
+                 "  --version        show the version and exit\n"
+                 "\nSee the manual page: man %s\n"),
+              info.name);
 }
 
 std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std::string* why) {
@@ -37,7 +37,7 @@ std::unique_ptr<Device> openDevice(const Options& options, bool fullScreen, std:
   const WindowDevices* window = windowDevices();
   if (options.display == Options::Display::kWindow) {
     if (!window) {
-      if (why) *why = "this program has no window device; use --terminal";
+      if (why) *why = tr("this program has no window device; use --terminal");
       return nullptr;
     }
     return window->openWindow(fullScreen, why);
@@ -61,7 +61,7 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, ProgramMain main,
                std::span<const ProgramMode> modes) {
   Options o = parseOptions(argc, argv, info.ownOptions, modes, info.mouse);
   if (!o.error.empty()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", info.name, o.error.c_str(), info.name);
+    std::fprintf(stderr, tr("%s: %s\nTry '%s --help'.\n"), info.name, o.error.c_str(), info.name);
     return 2;
   }
   if (o.help) {

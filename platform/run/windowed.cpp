@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "platform/cp437.h"
+#include "platform/messages.h"
 #include "platform/run/program.h"
 #include "platform/window/plugin.h"
 
@@ -39,12 +40,11 @@ const WindowPlugin* plugin(std::string* why) {
     void* h = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
       const char* e = dlerror();
-      failure =
-          std::string("no window device (") + (e ? e : "cannot find the program's folder") + ")";
+      failure = trFormat("no window device (%s)", e ? e : tr("cannot find the program's folder"));
     } else if (auto entry =
                    reinterpret_cast<const WindowPlugin* (*)()>(dlsym(h, kWindowPluginEntry));
                !entry || !entry() || entry()->abi != kWindowPluginAbi) {
-      failure = "no window device (" + path + " is not this build's window plug-in)";
+      failure = trFormat("no window device (%s is not this build's window plug-in)", path.c_str());
     } else {
       loaded = entry();
     }
@@ -59,7 +59,7 @@ void endIfClosed(const PluginDevice& window) {
 }
 
 std::string reason(const char* why) {
-  return why[0] ? why : "no display for a window";
+  return why[0] ? why : tr("no display for a window");
 }
 
 // The bell of the terminal the program was started from, for a window

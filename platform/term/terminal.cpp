@@ -14,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/messages.h"
 #include "platform/term/tty.h"
 
 namespace pc {
@@ -218,7 +219,7 @@ void TerminalDevice::draw(bool full) {
   if (tooSmall()) {
     if (!noticeShown_) {
       out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-      out += std::string_view(kTooSmall).substr(0, static_cast<size_t>(std::max(columns_, 0)));
+      out += std::string_view(tr(kTooSmall)).substr(0, static_cast<size_t>(std::max(columns_, 0)));
       noticeShown_ = true;
       shownValid_ = false;
       cursorRow_ = cursorCol_ = 0;
@@ -426,12 +427,12 @@ void TerminalDevice::sleepMs(int ms) {
 std::unique_ptr<Device> openTerminal(std::string* why, Colours colours, bool mouse) {
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (why) *why = std::string("no terminal to draw on (/dev/tty: ") + std::strerror(errno) + ")";
+    if (why) *why = trFormat("no terminal to draw on (/dev/tty: %s)", errorText(errno));
     return nullptr;
   }
   if (!isatty(fd)) {
     ::close(fd);
-    if (why) *why = "no terminal to draw on (/dev/tty is not a terminal)";
+    if (why) *why = tr("no terminal to draw on (/dev/tty is not a terminal)");
     return nullptr;
   }
   TerminalSetup s;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/messages.h"
 #include "platform/term/codeset.h"
 #include "platform/term/keydecoder.h"
 
@@ -63,7 +64,7 @@ struct TerminalSetup {
 
 class TerminalDevice : public Device {
  public:
-  static constexpr const char* kTooSmall = "Ingrandisci il terminale ad almeno 80 x 24";
+  static constexpr const char* kTooSmall = N_("Enlarge the terminal to at least 80 x 24");
 
   // Takes the terminal at once: its mode, the alternate screen, the handlers.
   explicit TerminalDevice(const TerminalSetup& setup);

@@ -28,6 +28,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/messages.h"
 #include "platform/window/monitor.h"
 #include "platform/window/plugin.h"
 #include "platform/window/png.h"
@@ -247,13 +248,13 @@ bool initVideo(std::string* why) {
   // may be the terminal or the console log of the program.
   QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (why) *why = std::string("no display for a window (") + SDL_GetError() + ")";
+    if (why) *why = trFormat("no display for a window (%s)", SDL_GetError());
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (why) *why = "no display for a window (no X11 or Wayland)";
+    if (why) *why = tr("no display for a window (no X11 or Wayland)");
     return false;
   }
   // On X11 the window's pixels are a shared image the X server copies: no
@@ -373,7 +374,7 @@ class WindowDevice : public PluginDevice {
         SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                          h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
-      if (why) *why = std::string("cannot open a window (") + SDL_GetError() + ")";
+      if (why) *why = trFormat("cannot open a window (%s)", SDL_GetError());
       return false;
     }
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);

@@ -129,16 +129,28 @@ TEST(TerminalE2e, TwentyFourRowsShowRowsOneToTwentyFour) {
 
 TEST(TerminalE2e, TooSmallANoticeUntilEnlarged) {
   E2E_REQUIRE_TMUX();
-  Tmux t(79, 24, probe());
-  ASSERT_TRUE(t.waitFor("Ingrandisci il terminale ad almeno 80 x 24"));
-  EXPECT_EQ(t.screen().find("normale"), std::string::npos);
-  t.resize(80, 25);
-  ASSERT_TRUE(t.waitFor("riga 25")) << t.screen();
-  std::string s = t.settle();
-  EXPECT_EQ(Tmux::row(s, 1), "normale   inverso   evidenza");
-  EXPECT_EQ(s.find("Ingrandisci"), std::string::npos);
-  t.keys({"q"});
-  EXPECT_EQ(t.waitExit(), 0);
+  // The notice is the platform's, in the user's language; the probe's own
+  // screen is the same in both.
+  const struct {
+    const char* environment;
+    const char* notice;
+  } cases[] = {
+      {"", "Enlarge the terminal to at least 80 x 24"},
+      {"LANGUAGE=it LC_ALL=C.UTF-8", "Ingrandisci il terminale ad almeno 80 x 24"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    Tmux t(79, 24, std::string("env ") + c.environment + " " + probe());
+    ASSERT_TRUE(t.waitFor(c.notice)) << t.screen();
+    EXPECT_EQ(t.screen().find("normale"), std::string::npos);
+    t.resize(80, 25);
+    ASSERT_TRUE(t.waitFor("riga 25")) << t.screen();
+    std::string s = t.settle();
+    EXPECT_EQ(Tmux::row(s, 1), "normale   inverso   evidenza");
+    EXPECT_EQ(s.find(c.notice), std::string::npos);
+    t.keys({"q"});
+    EXPECT_EQ(t.waitExit(), 0);
+  }
 }
 
 TEST(TerminalE2e, TheTerminalIsGivenBackOnEveryWayOut) {

@@ -824,7 +824,7 @@ TEST_F(WindowTest, BesideATerminalAWaitForAKeyHearsBothSides) {
   // The terminal's resize and keys are seen without the window. While the
   // picture is in the window, the terminal says so.
   t.resize(79, 25);
-  EXPECT_TRUE(t.waitFor("Ingrandisci il terminale", 2000)) << t.screen();
+  EXPECT_TRUE(t.waitFor("Enlarge the terminal", 2000)) << t.screen();
   t.resize(80, 25);
   EXPECT_TRUE(t.waitFor("La figura è nella finestra «window_probe».", 2000)) << t.screen();
   t.keys({"Escape"});

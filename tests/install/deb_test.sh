@@ -30,6 +30,12 @@ dpkg-deb -f "$deb" Maintainer | grep -q . || fail "no maintainer"
 dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no dependencies"
 dpkg-deb -c "$deb" | grep -q ' ./usr/bin/navo$' || fail "navo not under /usr/bin"
 dpkg-deb -c "$deb" | grep -q ' ./usr/share/man/man1/navo.1.gz$' || fail "navo.1 not compressed"
+listing=$(dpkg-deb -c "$deb")
+for f in share/man/it/man1/navo.1.gz share/locale/it/LC_MESSAGES/navo-toolkit.mo \
+  share/vim/vimfiles/ftdetect/navo.vim share/vim/vimfiles/syntax/navo.vim \
+  share/bash-completion/completions/navo; do
+  echo "$listing" | grep -q " ./usr/$f\$" || fail "no /usr/$f in the package"
+done
 
 # The hand-made Depends against what dpkg-shlibdeps finds in the programs
 # (where dpkg-dev is installed): every library package must be named.
@@ -52,6 +58,9 @@ dpkg -i "$deb" > "$work/dpkg-i.log" 2>&1 || { cat "$work/dpkg-i.log"; fail "dpkg
 for p in navo keycards indexer drawdemo grafind launcher cardcheck card2html cardbuild; do
   [ -x /usr/bin/$p ] || fail "/usr/bin/$p"
   /usr/bin/$p --version | grep -q "^$p (NAVO toolkit) $version\$" || fail "$p --version"
+  if ! excluded /usr/share/locale; then
+    LANGUAGE=it LC_ALL=C.UTF-8 /usr/bin/$p --help | grep -q "^Uso: $p " || fail "$p --help in Italian"
+  fi
   if ! excluded /usr/share/man; then
     man -w $p | grep -q "^/usr/share/man/man1/$p.1" || fail "man -w $p"
   fi
