@@ -312,17 +312,9 @@ bool StreamDevice::fill(int timeout_ms) {
     int n = ::poll(&fd, 1, timeout_ms < 0 ? -1 : remainingMs(deadline));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    char buf[512];
-    ssize_t got = ::read(setup_.inFd, buf, sizeof buf);
-    if (got > 0) {
-      if (bytesPos_ == bytes_.size()) {
-        bytes_.clear();
-        bytesPos_ = 0;
-      }
-      bytes_.append(buf, static_cast<size_t>(got));
-      return true;
-    }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    const FdInput::Read r = bytes_.readFrom(setup_.inFd);
+    if (r == FdInput::Read::kGot) return true;
+    if (r == FdInput::Read::kNothing) continue;
     inputEnded_ = true;
     return false;
   }
@@ -330,8 +322,8 @@ bool StreamDevice::fill(int timeout_ms) {
 
 int StreamDevice::Input::get(int timeout_ms) {
   StreamDevice& d = device_;
-  if (d.bytesPos_ == d.bytes_.size() && !d.fill(timeout_ms)) return -1;
-  return static_cast<unsigned char>(d.bytes_[d.bytesPos_++]);
+  if (d.bytes_.empty() && !d.fill(timeout_ms)) return -1;
+  return d.bytes_.take();
 }
 
 Key StreamDevice::pipeKey(int timeout_ms) {
@@ -354,10 +346,10 @@ Key StreamDevice::pipeKey(int timeout_ms) {
     std::string seq(1, static_cast<char>(b));
     Utf8Char c = decodeUtf8(seq);
     while (c.state == Utf8Char::State::kTruncated) {
-      if (bytesPos_ == bytes_.size() && !fill(100)) break;
-      seq.push_back(bytes_[bytesPos_]);
+      if (bytes_.empty() && !fill(100)) break;
+      seq.push_back(static_cast<char>(bytes_.peek()));
       c = decodeUtf8(seq);
-      if (c.state != Utf8Char::State::kInvalid) ++bytesPos_;
+      if (c.state != Utf8Char::State::kInvalid) bytes_.take();
     }
     int cp437 = c.state == Utf8Char::State::kValid ? unicodeToCp437(c.code) : -1;
     return Key::character(cp437 > 0 ? static_cast<uint8_t>(cp437) : static_cast<uint8_t>('?'));
@@ -372,14 +364,14 @@ Key StreamDevice::nextKey(int timeout_ms) {
     int wait = timeout_ms < 0 ? -1 : remainingMs(deadline);
     Key k = decoder_.next(wait);
     if (!k.none()) return k;
-    if (bytesPos_ < bytes_.size() || !decoder_.idle()) continue;  // the rest of the burst
-    if (inputEnded_) return pipeKey(timeout_ms);                  // the terminal is gone
+    if (!bytes_.empty() || !decoder_.idle()) continue;  // the rest of the burst
+    if (inputEnded_) return pipeKey(timeout_ms);        // the terminal is gone
     if (wait == 0 || (timeout_ms >= 0 && remainingMs(deadline) == 0)) return Key{};
   }
 }
 
 int StreamDevice::waitFds(int (&fds)[2]) {
-  if (bytesPos_ < bytes_.size() || !decoder_.idle()) return -1;
+  if (!bytes_.empty() || !decoder_.idle()) return -1;
   // After the end of the input a wait is answered at once, but beside the
   // window nothing will come from here: wait on the window alone.
   if (inputEnded_) return 0;

@@ -24,6 +24,7 @@
 
 #include "platform/device.h"
 #include "platform/term/codeset.h"
+#include "platform/term/fdinput.h"
 #include "platform/term/keydecoder.h"
 
 namespace pc {
@@ -91,8 +92,7 @@ class StreamDevice : public Device {
   std::unique_ptr<Codeset> codeset_;
   Input input_{*this};
   KeyDecoder decoder_{input_};
-  std::string bytes_;
-  size_t bytesPos_ = 0;
+  FdInput bytes_;  // read from the input, not yet made into keys
   bool inputEnded_ = false;
   bool lastWasCr_ = false;
   bool endReturnGiven_ = false;

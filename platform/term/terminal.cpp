@@ -358,26 +358,17 @@ bool TerminalDevice::waitInput(int timeout_ms) {
       continue;
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      char buf[256];
-      ssize_t got = ::read(setup_.inFd, buf, sizeof buf);
-      if (got > 0) {
-        if (bytesPos_ == bytes_.size()) {
-          bytes_.clear();
-          bytesPos_ = 0;
-        }
-        bytes_.append(buf, static_cast<size_t>(got));
-        return true;
-      }
-      if (got == 0 || (errno != EINTR && errno != EAGAIN)) inputGone_ = true;
+      const FdInput::Read r = bytes_.readFrom(setup_.inFd);
+      if (r == FdInput::Read::kGot) return true;
+      if (r == FdInput::Read::kEnded) inputGone_ = true;
     }
   }
 }
 
 int TerminalDevice::Input::get(int timeout_ms) {
   TerminalDevice& d = device_;
-  if (d.bytesPos_ == d.bytes_.size() && !d.waitInput(timeout_ms)) return -1;
-  if (d.bytesPos_ == d.bytes_.size()) return -1;
-  return static_cast<unsigned char>(d.bytes_[d.bytesPos_++]);
+  if (d.bytes_.empty() && !d.waitInput(timeout_ms)) return -1;
+  return d.bytes_.take();
 }
 
 Key TerminalDevice::nextKey(int timeout_ms) {
@@ -398,7 +389,7 @@ Key TerminalDevice::nextKey(int timeout_ms) {
     if (!k.none()) return k;
     // Bytes that made no key (an unknown sequence) do not end the wait, and
     // the rest of their burst is already waiting: decode it now.
-    if (bytesPos_ < bytes_.size() || !decoder_.idle()) continue;
+    if (!bytes_.empty() || !decoder_.idle()) continue;
     if (wait == 0 || (timeout_ms >= 0 && monotonicMs() >= deadline)) return Key{};
   }
 }
@@ -409,7 +400,7 @@ int TerminalDevice::waitFds(int (&fds)[2]) {
     return 1;
   }
   // Bytes read but not yet made into keys: no descriptor will tell of them.
-  if (bytesPos_ < bytes_.size() || !decoder_.idle()) return -1;
+  if (!bytes_.empty() || !decoder_.idle()) return -1;
   if (inputGone_) return -1;  // nextKey ends the program
   int n = 0;
   fds[n++] = setup_.inFd;

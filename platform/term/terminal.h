@@ -19,6 +19,7 @@
 #include "platform/device.h"
 #include "platform/messages.h"
 #include "platform/term/codeset.h"
+#include "platform/term/fdinput.h"
 #include "platform/term/keydecoder.h"
 
 namespace pc {
@@ -114,8 +115,7 @@ class TerminalDevice : public Device {
   Codeset codeset_;
   Input input_{*this};
   KeyDecoder decoder_{input_};
-  std::string bytes_;  // read from the terminal, not yet decoded
-  size_t bytesPos_ = 0;
+  FdInput bytes_;  // read from the terminal, not yet decoded
   bool inputGone_ = false;
   bool restored_ = false;
 
