@@ -495,13 +495,6 @@ std::vector<std::string> recordedNames(pc::Files& files, const std::string& path
   return names;
 }
 
-bool writeWhole(pc::Files& files, const std::string& path, std::string_view bytes) {
-  std::unique_ptr<pc::File> f = files.open(path, pc::OpenMode::kReplace);
-  if (!f) return false;
-  bool written = f->write(bytes.data(), bytes.size());
-  return f->close() && written;
-}
-
 int publish(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
             std::ostream& err) {
   std::vector<std::string> words;
@@ -518,8 +511,10 @@ int publish(const std::vector<std::string>& args, pc::Files& files, std::ostream
       out << pc::versionLine("card2html");
       return 0;
     } else {
+      // Shown, never sent: an option may hold bytes a terminal acts on.
+      const std::string option = escapedText(pc::utf8ToCp437(a));
       err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "card2html",
-                          pc::trFormat("unknown option '%s'", a.c_str()).c_str(), "card2html");
+                          pc::trFormat("unknown option '%s'", option.c_str()).c_str(), "card2html");
       return 2;
     }
   }
@@ -550,7 +545,7 @@ int publish(const std::vector<std::string>& args, pc::Files& files, std::ostream
   auto inDir = [&](std::string_view name) { return dir + "/" + std::string(name); };
   files.makeFolders(dir);
   for (const auto& [name, content] : site) {
-    if (!writeWhole(files, inDir(name), content)) {
+    if (!pc::replaceWhole(files, inDir(name), content)) {
       err << "card2html: non riesco a scrivere " << pc::cp437ToUtf8(inDir(name)) << "\n";
       return 2;
     }
@@ -564,7 +559,7 @@ int publish(const std::vector<std::string>& args, pc::Files& files, std::ostream
     if (site.count(name) || !isOwnName(name)) continue;
     if (!files.remove(inDir(name)) && files.idOf(inDir(name))) record += name + "\n";
   }
-  if (!writeWhole(files, inDir(kRecord), record)) {
+  if (!pc::replaceWhole(files, inDir(kRecord), record)) {
     err << "card2html: non riesco a scrivere " << pc::cp437ToUtf8(inDir(kRecord)) << "\n";
     return 2;
   }

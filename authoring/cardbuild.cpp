@@ -72,13 +72,6 @@ std::string stem(const std::string& name) {
   return part.substr(0, part.rfind('.'));
 }
 
-bool writeWhole(pc::Files& files, const std::string& name, const std::string& bytes) {
-  std::unique_ptr<pc::File> f = files.open(name, pc::OpenMode::kReplace);
-  if (!f) return false;
-  const bool written = f->write(bytes.data(), bytes.size());
-  return f->close() && written;
-}
-
 int build(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
           std::ostream& err) {
   std::vector<std::string> names;
@@ -158,9 +151,10 @@ int build(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
     if (c.start > cards::kLastExactStart)
       return fail("Scheda" + pc::numberText(c.number) +
                   " oltre il byte 16777216: l'indice non pu\x95 registrarla; nessun file scritto");
-  if (!writeWhole(files, textName, text)) return fail("Non riesco a scrivere il file " + textName);
+  if (!pc::replaceWhole(files, textName, text))
+    return fail("Non riesco a scrivere il file " + textName);
   const Hypertext written = makeHypertext(textName, indexName, text, "", false);
-  if (!writeWhole(files, indexName, written.freshIndex))
+  if (!pc::replaceWhole(files, indexName, written.freshIndex))
     return fail("Non riesco a scrivere il file indice " + indexName);
 
   Hypertext h;

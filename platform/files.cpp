@@ -299,6 +299,13 @@ bool HostFiles::remove(std::string_view name) {
   return ::unlink(hostPath(name).c_str()) == 0;
 }
 
+bool replaceWhole(Files& files, std::string_view name, std::string_view bytes) {
+  std::unique_ptr<File> f = files.open(name, OpenMode::kReplace);
+  if (!f) return false;
+  const bool written = f->write(bytes.data(), bytes.size());
+  return f->close() && written;
+}
+
 bool writeAllHolding(int fd, const void* buf, size_t n, int sig, int err) {
   sigset_t only, old, pending;
   sigemptyset(&only);

@@ -93,6 +93,10 @@ class Files {
 // outside before the write stays pending for delivery. errno is kept.
 bool writeAllHolding(int fd, const void* buf, size_t n, int sig, int err);
 
+// Puts bytes in place of what the name holds, whole or not at all
+// (OpenMode::kReplace); false, the old file as it was, on any failure.
+bool replaceWhole(Files& files, std::string_view name, std::string_view bytes);
+
 class HostFiles : public Files {
  public:
   std::unique_ptr<File> open(std::string_view name, OpenMode mode) override;

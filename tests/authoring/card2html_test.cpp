@@ -206,6 +206,15 @@ std::vector<std::string> lines(const std::string& text) {
 // What stands at a page's name is replaced, never written through: a link's
 // target stays as it was, a FIFO is not waited on (it has a reader here, so
 // a program that opened it would leave its mark instead of hanging).
+// An unknown option is echoed with its control bytes shown, never sent to
+// the terminal (an OSC sequence would set its title).
+TEST(Card2html, AnUnknownOptionIsShownNeverSent) {
+  const Outcome r = card2html({"--\x1B]0;preso\x07", "X", "Y"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.find_first_of("\x1B\x07"), std::string::npos) << r.err;
+  EXPECT_TRUE(has(r.err, "\\x1B]0;preso\\x07")) << r.err;
+}
+
 TEST(Card2html, WritesNoPageThroughWhatStandsInTheFolder) {
   testing_support::TempDir dir;
   dir.write("PROVA.TXT", kSmall);
