@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -63,10 +62,8 @@ class AppScreens : public launcher::Screens {
 };
 
 std::string executablePath(const char* argv0) {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) return std::string(buf, static_cast<size_t>(n));
-  return argv0 ? argv0 : "";
+  std::string path = pc::runningProgramPath();
+  return !path.empty() ? path : argv0 ? argv0 : "";
 }
 
 const pc::ProgramInfo kInfo = {

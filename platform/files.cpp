@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -297,6 +298,19 @@ bool HostFiles::rename(std::string_view from, std::string_view to) {
 
 bool HostFiles::remove(std::string_view name) {
   return ::unlink(hostPath(name).c_str()) == 0;
+}
+
+std::string runningProgramPath() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+std::string besideProgram(std::string_view relative) {
+  std::string path = runningProgramPath();
+  if (path.empty()) return {};
+  path.erase(path.rfind('/') + 1);
+  return path.append(relative);
 }
 
 bool replaceWhole(Files& files, std::string_view name, std::string_view bytes) {

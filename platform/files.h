@@ -93,6 +93,13 @@ class Files {
 // outside before the write stays pending for delivery. errno is kept.
 bool writeAllHolding(int fd, const void* buf, size_t n, int sig, int err);
 
+// The running program's own path (UTF-8, /proc/self/exe), "" when it cannot
+// be told; and `relative` beside its folder ("../lib/navo-toolkit/..."), ""
+// likewise: where the build tree and an install put what a program finds
+// beside itself (the window plug-in, the message catalogues, the modules).
+std::string runningProgramPath();
+std::string besideProgram(std::string_view relative);
+
 // Puts bytes in place of what the name holds, whole or not at all
 // (OpenMode::kReplace); false, the old file as it was, on any failure.
 bool replaceWhole(Files& files, std::string_view name, std::string_view bytes);

@@ -4,10 +4,11 @@
 #include <locale.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/files.h"
 
 namespace pc {
 namespace {
@@ -19,12 +20,7 @@ constexpr const char* kDomain = "navo-toolkit";
 // build tree (where the build puts the catalogues), for the programs, the
 // modules inside the launcher and the tests alike.
 std::string catalogueFolder() {
-  char exe[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return {};
-  std::string dir(exe, static_cast<size_t>(n));
-  dir.erase(dir.rfind('/') + 1);
-  return dir + "../share/locale";
+  return besideProgram("../share/locale");
 }
 
 // The user's locale for messages and their encoding, used only around the

@@ -26,12 +26,6 @@ std::string installedShareFolder(std::string_view exePath) {
   return std::string(folder.substr(0, up)) + "/share/navo-toolkit/";
 }
 
-std::string runningProgramPath() {
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
 // The adapter table of graphics.h is the one list of names.
 bool knownAdapter(std::string_view name) {
   return findAdapter(name) != nullptr;

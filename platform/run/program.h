@@ -82,8 +82,6 @@ std::string versionLine(std::string_view program);
 // cmake --install and the Debian package lay them out; "" for a program
 // anywhere else (the build tree). UTF-8, ending in "/".
 std::string installedShareFolder(std::string_view exePath);
-// The running program's own path (UTF-8), "" when it cannot be told.
-std::string runningProgramPath();
 
 // Names accepted by --adapter.
 bool knownAdapter(std::string_view name);

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/run/program.h"
 #include "platform/window/plugin.h"
@@ -21,12 +21,7 @@ namespace {
 // and <prefix>/lib/navo-toolkit when installed, build/bin and
 // build/lib/navo-toolkit in the build tree.
 std::string pluginPath() {
-  char exe[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return {};
-  std::string dir(exe, static_cast<size_t>(n));
-  dir.erase(dir.rfind('/') + 1);
-  return dir + "../lib/navo-toolkit/" + kWindowPluginFile;
+  return besideProgram(std::string("../lib/navo-toolkit/") + kWindowPluginFile);
 }
 
 // Loaded once, never unloaded (SDL keeps threads of its own).
