@@ -497,32 +497,10 @@ std::vector<std::string> recordedNames(pc::Files& files, const std::string& path
 
 int publish(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
             std::ostream& err) {
-  std::vector<std::string> words;
-  bool optionsEnded = false;
-  for (const std::string& a : args) {
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      words.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--help" || a == "-h") {
-      out << pc::tr(kHelp);
-      return 0;
-    } else if (a == "--version") {
-      out << pc::versionLine("card2html");
-      return 0;
-    } else {
-      // Shown, never sent: an option may hold bytes a terminal acts on.
-      const std::string option = escapedText(pc::utf8ToCp437(a));
-      err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "card2html",
-                          pc::trFormat("unknown option '%s'", option.c_str()).c_str(), "card2html");
-      return 2;
-    }
-  }
-  if (words.size() != 2) {
-    err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "card2html", pc::tr("NAME and DIR wanted"),
-                        "card2html");
-    return 2;
-  }
+  const ToolLine line = readToolLine(args, "card2html", kHelp, {}, out, err);
+  if (line.done) return *line.done;
+  const std::vector<std::string>& words = line.words;
+  if (words.size() != 2) return usageError(err, "card2html", pc::tr("NAME and DIR wanted"));
   Hypertext h;
   std::string error;
   if (!loadHypertext(files, pc::utf8ToCp437(words[0]), h, error)) {

@@ -74,33 +74,13 @@ std::string stem(const std::string& name) {
 
 int build(const std::vector<std::string>& args, pc::Files& files, std::ostream& out,
           std::ostream& err) {
-  std::vector<std::string> names;
-  bool optionsEnded = false;
-  for (const std::string& a : args) {
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      names.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--help" || a == "-h") {
-      out << pc::tr(kHelp);
-      return 0;
-    } else if (a == "--version") {
-      out << pc::versionLine("cardbuild");
-      return 0;
-    } else {
-      const std::string option = escapedText(pc::utf8ToCp437(a));
-      err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "cardbuild",
-                          pc::trFormat("unknown option '%s'", option.c_str()).c_str(), "cardbuild");
-      return 2;
-    }
-  }
-  if (names.size() != 2) {
-    err << pc::trFormat(
-        "%s: %s\nTry '%s --help'.\n", "cardbuild",
-        pc::tr(names.size() < 2 ? N_("SOURCE and NAME wanted") : N_("one SOURCE, one NAME")),
-        "cardbuild");
-    return 2;
-  }
+  const ToolLine line = readToolLine(args, "cardbuild", kHelp, {}, out, err);
+  if (line.done) return *line.done;
+  const std::vector<std::string>& names = line.words;
+  if (names.size() != 2)
+    return usageError(
+        err, "cardbuild",
+        pc::tr(names.size() < 2 ? N_("SOURCE and NAME wanted") : N_("one SOURCE, one NAME")));
   const std::string source = pc::utf8ToCp437(names[0]);
   const std::string base = pc::utf8ToCp437(names[1]);
   const std::string textName = base + ".TXT", indexName = base + ".IND";

@@ -537,40 +537,19 @@ int check(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
   CheckOptions options;
   bool json = false;
   bool graph = false;
-  std::vector<std::string> names;
-  bool optionsEnded = false;
-  for (const std::string& a : args) {
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      names.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--verbose") {
-      options.verbose = true;
-    } else if (a == "--format=json") {
-      json = true;
-    } else if (a == "--graph") {
-      graph = true;
-    } else if (a == "--format=text") {
-      json = false;
-    } else if (a == "--help" || a == "-h") {
-      out << pc::tr(kHelp);
-      return 0;
-    } else if (a == "--version") {
-      out << pc::versionLine("cardcheck");
-      return 0;
-    } else {
-      const std::string option = escapedText(pc::utf8ToCp437(a));
-      err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "cardcheck",
-                          pc::trFormat("unknown option '%s'", option.c_str()).c_str(), "cardcheck");
-      return 2;
-    }
+  const ToolLine line =
+      readToolLine(args, "cardcheck", kHelp,
+                   {"--verbose", "--format=json", "--format=text", "--graph"}, out, err);
+  if (line.done) return *line.done;
+  for (const std::string& o : line.options) {
+    if (o == "--verbose") options.verbose = true;
+    if (o == "--graph") graph = true;
+    if (o.starts_with("--format=")) json = o == "--format=json";  // the last one holds
   }
-  if (names.size() != 1) {
-    err << pc::trFormat("%s: %s\nTry '%s --help'.\n", "cardcheck",
-                        pc::tr(names.empty() ? N_("no NAME given") : N_("one NAME only")),
-                        "cardcheck");
-    return 2;
-  }
+  const std::vector<std::string>& names = line.words;
+  if (names.size() != 1)
+    return usageError(err, "cardcheck",
+                      pc::tr(names.empty() ? N_("no NAME given") : N_("one NAME only")));
   Hypertext h;
   std::string error;
   if (!loadHypertext(files, pc::utf8ToCp437(names[0]), h, error)) {

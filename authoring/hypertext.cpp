@@ -7,6 +7,8 @@
 
 #include "cards/cardfile.h"
 #include "platform/cp437.h"
+#include "platform/messages.h"
+#include "platform/run/program.h"
 
 namespace authoring {
 
@@ -208,6 +210,40 @@ std::string escapedText(std::string_view cp437) {
       pc::appendUtf8(out, pc::cp437ToUnicode(b));
   }
   return out;
+}
+
+ToolLine readToolLine(const std::vector<std::string>& args, const char* tool, const char* help,
+                      std::initializer_list<std::string_view> own, std::ostream& out,
+                      std::ostream& err) {
+  ToolLine line;
+  bool optionsEnded = false;
+  for (const std::string& a : args) {
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      line.words.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (std::find(own.begin(), own.end(), a) != own.end()) {
+      line.options.push_back(a);
+    } else if (a == "--help" || a == "-h") {
+      out << pc::tr(help);
+      line.done = 0;
+      return line;
+    } else if (a == "--version") {
+      out << pc::versionLine(tool);
+      line.done = 0;
+      return line;
+    } else {
+      const std::string option = escapedText(pc::utf8ToCp437(a));
+      line.done = usageError(err, tool, pc::trFormat("unknown option '%s'", option.c_str()));
+      return line;
+    }
+  }
+  return line;
+}
+
+int usageError(std::ostream& err, const char* tool, const std::string& message) {
+  err << pc::trFormat("%s: %s\nTry '%s --help'.\n", tool, message.c_str(), tool);
+  return 2;
 }
 
 int withMemoryGuard(std::string_view tool, std::ostream& err, const std::function<int()>& body) {

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +107,22 @@ std::vector<int> cardNumbers(const Hypertext& h);
 // typed, every control byte as "\xNN". No CP437 glyph is a C1 control.
 std::string glyphText(std::string_view cp437);
 std::string escapedText(std::string_view cp437);
+
+// An authoring tool's command line: the words, and the tool's own options
+// (those in `own`) in the order given; "--" ends the options, --help and
+// --version are answered on `out`. `done` holds the status to end with when
+// the line was answered (0) or is wrong (2: an unknown option, told on
+// `err` with its control bytes shown, never sent).
+struct ToolLine {
+  std::vector<std::string> words;
+  std::vector<std::string> options;
+  std::optional<int> done;
+};
+ToolLine readToolLine(const std::vector<std::string>& args, const char* tool, const char* help,
+                      std::initializer_list<std::string_view> own, std::ostream& out,
+                      std::ostream& err);
+// "tool: message" and where to look (tool --help) on `err`; gives 2.
+int usageError(std::ostream& err, const char* tool, const std::string& message);
 
 // Runs a tool's body; an allocation that fails ends it with one line on
 // `err` and status 2 instead of an abort.
