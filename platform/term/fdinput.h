@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
+
+#include "platform/term/keydecoder.h"
 
 namespace pc {
 
@@ -27,6 +31,22 @@ class FdInput {
  private:
   std::string bytes_;
   size_t pos_ = 0;
+};
+
+// The key decoder's bytes from an FdInput: when none is waiting, the
+// device's own wait reads more within timeout_ms (false: none came).
+class FdInputSource : public ByteSource {
+ public:
+  FdInputSource(FdInput& input, std::function<bool(int timeout_ms)> wait)
+      : input_(input), wait_(std::move(wait)) {}
+  int get(int timeout_ms) override {
+    if (input_.empty() && !wait_(timeout_ms)) return -1;
+    return input_.take();
+  }
+
+ private:
+  FdInput& input_;
+  std::function<bool(int)> wait_;
 };
 
 }  // namespace pc

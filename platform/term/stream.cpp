@@ -320,12 +320,6 @@ bool StreamDevice::fill(int timeout_ms) {
   }
 }
 
-int StreamDevice::Input::get(int timeout_ms) {
-  StreamDevice& d = device_;
-  if (d.bytes_.empty() && !d.fill(timeout_ms)) return -1;
-  return d.bytes_.take();
-}
-
 Key StreamDevice::pipeKey(int timeout_ms) {
   for (;;) {
     int b = input_.get(timeout_ms);

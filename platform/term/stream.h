@@ -60,15 +60,6 @@ class StreamDevice : public Device {
   int waitFds(int (&fds)[2]) override;
 
  private:
-  class Input : public ByteSource {
-   public:
-    explicit Input(StreamDevice& device) : device_(device) {}
-    int get(int timeout_ms) override;
-
-   private:
-    StreamDevice& device_;
-  };
-
   // Rows before the cursor's come out as lines; the cursor's row is shown.
   void sync(const TextScreen& screen, std::string& out);
   // Every row not out yet that holds something, the cursor's included.
@@ -90,9 +81,9 @@ class StreamDevice : public Device {
   StreamSetup setup_;
   // Set for a terminal whose codeset is not UTF-8: the glyphs it can show.
   std::unique_ptr<Codeset> codeset_;
-  Input input_{*this};
-  KeyDecoder decoder_{input_};
   FdInput bytes_;  // read from the input, not yet made into keys
+  FdInputSource input_{bytes_, [this](int timeout_ms) { return fill(timeout_ms); }};
+  KeyDecoder decoder_{input_};
   bool inputEnded_ = false;
   bool lastWasCr_ = false;
   bool endReturnGiven_ = false;

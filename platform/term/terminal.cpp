@@ -365,12 +365,6 @@ bool TerminalDevice::waitInput(int timeout_ms) {
   }
 }
 
-int TerminalDevice::Input::get(int timeout_ms) {
-  TerminalDevice& d = device_;
-  if (d.bytes_.empty() && !d.waitInput(timeout_ms)) return -1;
-  return d.bytes_.take();
-}
-
 Key TerminalDevice::nextKey(int timeout_ms) {
   const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
   for (;;) {

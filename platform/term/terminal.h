@@ -90,15 +90,6 @@ class TerminalDevice : public Device {
   static std::string leaveBytes(bool alternateScreen, bool mouse = false);
 
  private:
-  class Input : public ByteSource {
-   public:
-    explicit Input(TerminalDevice& device) : device_(device) {}
-    int get(int timeout_ms) override;
-
-   private:
-    TerminalDevice& device_;
-  };
-
   // Reads what has come within timeout_ms into the byte buffer, handling
   // resizes and resumes meanwhile. False when the time ran out with nothing.
   bool waitInput(int timeout_ms);
@@ -113,9 +104,9 @@ class TerminalDevice : public Device {
 
   TerminalSetup setup_;
   Codeset codeset_;
-  Input input_{*this};
-  KeyDecoder decoder_{input_};
   FdInput bytes_;  // read from the terminal, not yet decoded
+  FdInputSource input_{bytes_, [this](int timeout_ms) { return waitInput(timeout_ms); }};
+  KeyDecoder decoder_{input_};
   bool inputGone_ = false;
   bool restored_ = false;
 
