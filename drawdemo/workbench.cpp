@@ -9,14 +9,13 @@
 #include "drawdemo/drawdemo.h"
 #include "platform/draw.h"
 #include "platform/graphics.h"
+#include "platform/screen.h"
 
 namespace drawdemo {
 namespace {
 
 constexpr int kStatusRow = 24;
 constexpr int kInputRow = 25;
-constexpr uint8_t kNormal = 0x07;
-constexpr uint8_t kInverse = 0x70;
 constexpr uint8_t kCtrlL = 12;
 constexpr std::string_view kPrompt = "DRAW \"";
 const std::string kHint = "F1 aiuto";
@@ -296,7 +295,7 @@ class Workbench {
   // --- The two rows.
 
   void showRows() {
-    m_.setColor(kNormal);
+    m_.setColor(pc::attr::kNormal);
     m_.locate(kStatusRow, 1);
     std::string pen = penText();
     const bool both = !message_.empty() && int(pen.size() + 3 + message_.size()) <= columns_;
@@ -304,9 +303,9 @@ class Workbench {
     m_.print(pen);
     if (!message_.empty()) {
       if (both) m_.print("   ");
-      if (messageIsError_) m_.setColor(kInverse);
+      if (messageIsError_) m_.setColor(pc::attr::kInverse);
       m_.print(message_);
-      m_.setColor(kNormal);
+      m_.setColor(pc::attr::kNormal);
     }
     const int used = m_.cursorColumn() - 1;
     const int hintAt = columns_ - int(kHint.size());
@@ -325,9 +324,9 @@ class Workbench {
     m_.print(std::string_view(line_).substr(std::min(scroll_, line_.size()), width));
     m_.print(blanks(columns_ + 1 - m_.cursorColumn()));
     m_.locate(kInputRow, static_cast<int>(kPrompt.size() + cursor_ - scroll_) + 1);
-    m_.setColor(kInverse);
+    m_.setColor(pc::attr::kInverse);
     m_.print(cursor_ < line_.size() ? line_.substr(cursor_, 1) : " ");
-    m_.setColor(kNormal);
+    m_.setColor(pc::attr::kNormal);
   }
 
   std::string penText() const {
