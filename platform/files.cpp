@@ -127,7 +127,8 @@ class HostFile : public File {
 };
 
 // The new file of a kReplace open, at `temporary` until close() renames it
-// over `target` (host paths).
+// over `target` (host paths), or drops it for the file already there when
+// that holds the same bytes (`keepsTarget`).
 class ReplacingFile : public HostFile {
  public:
   ReplacingFile(int fd, std::string temporary, std::string target)
@@ -138,10 +139,26 @@ class ReplacingFile : public HostFile {
   bool write(const void* buf, size_t n) override {
     bool ok = HostFile::write(buf, n);
     failed_ = failed_ || !ok;
+    if (ok && !pastKept_) {
+      pastKept_ = bytes_.size() + n > kKeptBytes;
+      if (pastKept_) {
+        std::string().swap(bytes_);
+      } else {
+        bytes_.append(static_cast<const char*>(buf), n);
+      }
+    }
     return ok;
   }
   bool close() override {
     if (fd_ < 0) return false;
+    if (!failed_ && !pastKept_ && keepsTarget()) {
+      // Nothing new reaches the disk, so there is nothing to flush.
+      ::close(fd_);
+      fd_ = -1;
+      ::unlink(temporary_.c_str());
+      temporary_.clear();
+      return true;
+    }
     bool ok = HostFile::close() && !failed_;
     ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok) ::unlink(temporary_.c_str());
@@ -150,8 +167,53 @@ class ReplacingFile : public HostFile {
   }
 
  private:
+  // An index or a page is far smaller; past this a comparison would read
+  // as much again as was written, to save one flush.
+  static constexpr size_t kKeptBytes = size_t{1} << 20;
+
+  // Whether `at` is what the rename would leave at the name, but for the
+  // inode: a regular file of one link, with the new file's device, owner,
+  // group and permissions (those of the file it replaces, see
+  // openReplacement) and its size.
+  bool standsFor(const struct stat& at, const struct stat& mine) const {
+    return S_ISREG(at.st_mode) && at.st_nlink == 1 && at.st_dev == mine.st_dev &&
+           at.st_uid == mine.st_uid && at.st_gid == mine.st_gid &&
+           (at.st_mode & 07777) == (mine.st_mode & 07777) &&
+           at.st_size == static_cast<off_t>(bytes_.size());
+  }
+
+  // True when the name already holds exactly the bytes written, in a file
+  // that stands for the new one: that file stays, marked as just written so
+  // that whoever compares times (make) finds it current. Any doubt is false.
+  bool keepsTarget() {
+    struct stat mine, at;
+    if (::fstat(fd_, &mine) != 0) return false;
+    // Looked at before it is opened, so that a link, a FIFO or a device at
+    // the name is never opened, and a file of another size not read.
+    if (::lstat(target_.c_str(), &at) != 0 || !standsFor(at, mine)) return false;
+    const int fd = ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool same = ::fstat(fd, &at) == 0 && standsFor(at, mine) && holdsBytes(fd) &&
+                      ::futimens(fd, nullptr) == 0;
+    ::close(fd);
+    return same;
+  }
+
+  bool holdsBytes(int fd) const {
+    char block[65536];
+    for (size_t done = 0; done < bytes_.size();) {
+      const size_t n = std::min(sizeof block, bytes_.size() - done);
+      if (readFully(fd, done, block, n) != static_cast<int64_t>(n)) return false;
+      if (bytes_.compare(done, n, block, n) != 0) return false;
+      done += n;
+    }
+    return readFully(fd, bytes_.size(), block, 1) == 0;  // and not grown since fstat
+  }
+
   std::string temporary_, target_;
   bool failed_ = false;
+  std::string bytes_;      // what was written, up to kKeptBytes
+  bool pastKept_ = false;  // more was written: the file is replaced
 };
 
 // A new regular file beside `target`, made for a kReplace open: O_EXCL and

@@ -55,6 +55,10 @@ enum class OpenMode {
 // flush or the rename fails, close() says so and the new file is removed; a
 // file dropped without close() is removed as well. The new file has the
 // permissions of the regular file it replaces, else 0644 under the umask.
+// When the name already holds exactly the bytes written (up to 1 MiB), in a
+// regular file of one link that has the new file's owner, group and
+// permissions, close() keeps that file instead, marked as just written
+// (its times set to now), and removes the new one: no flush, no rename.
 
 struct DirEntry {
   std::string name;  // CP437

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -112,6 +113,30 @@ TEST(IndexerInPlace, NewIndexHasTheOldOnesPermissions) {
     EXPECT_EQ(dir.entry("CARTE.IND"), "file:" + kIndex);
   }
   ::umask(umaskBefore);
+}
+
+// A run on an unchanged text keeps the index there: the same file, marked
+// as just written so that make sees it current.
+TEST(IndexerInPlace, AnUnchangedIndexStaysTheSameFile) {
+  TempDir dir;
+  dir.write("CARTE.TXT", kText);
+  ASSERT_EQ(runIndexerIn(dir.path(), "CARTE").status, 0);
+  const std::string index = dir.path() + "/CARTE.IND";
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, index.c_str(), old, 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(index.c_str(), &before), 0);
+
+  const time_t running = ::time(nullptr);
+  auto o = runIndexerIn(dir.path(), "CARTE");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.messages(), std::vector<std::string>{});
+  struct stat after {};
+  ASSERT_EQ(::stat(index.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_GE(after.st_mtim.tv_sec, running - 1);
+  EXPECT_EQ(dir.entry("CARTE.IND"), "file:" + kIndex);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"CARTE.IND", "CARTE.TXT"}));
 }
 
 // A text the run would replace is refused before it is read; a text that

@@ -72,6 +72,23 @@ TEST(IndexerWriteFailure, ReadOnlyFolderKeepsTheOldIndex) {
   EXPECT_EQ(dir.read("CARTE.IND"), kOldIndex);
 }
 
+// Even when the index there is the one the run would write: the new file
+// is made before the bytes are known, and its failure is told as before.
+TEST(IndexerWriteFailure, ReadOnlyFolderWithAnUnchangedIndexSaysSo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TempDir dir;
+  dir.write("CARTE.TXT", kText);
+  ASSERT_EQ(runIndexerIn(dir.path(), "CARTE").status, 0);
+  const std::string index = dir.read("CARTE.IND");
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  auto o = runIndexerIn(dir.path(), "CARTE");
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.messages(),
+            std::vector<std::string>{"Non riesco ad aprire il file indice CARTE.IND"});
+  EXPECT_EQ(dir.read("CARTE.IND"), index);
+}
+
 // Text files whose reads fail once the first `good` bytes have been read.
 class FailingReads : public pc::HostFiles {
  public:

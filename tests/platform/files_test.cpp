@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -251,6 +253,150 @@ TEST(HostFiles, ReplaceThatFailsLeavesTheNameAsItWas) {
   EXPECT_EQ(d.entry("VECCHIO.IND"), "file:vecchio");
   EXPECT_EQ(d.names(), (std::vector<std::string>{"CARTELLA.IND", "VECCHIO.IND"}));
   EXPECT_EQ(d.names("CARTELLA.IND"), std::vector<std::string>{"dentro"});
+}
+
+struct stat statOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// Sets a time long past on what stands at the name, so that a file marked
+// as written shows it and one left alone keeps it.
+void agePath(const std::string& path) {
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Whatever the name held, it ends up holding the bytes written, with the
+// permissions of the regular file it was; only a regular file of ours with
+// one link, those permissions and exactly those bytes is kept (the same
+// inode, marked as just written); every other name stays as it was.
+TEST(HostFiles, ReplaceKeepsAFileThatHoldsTheBytesAlready) {
+  const std::string kNew = "nuovo indice";
+  const std::string kLarge((size_t{1} << 20) + 1, 'x');
+  const bool root = ::geteuid() == 0;
+  auto chmodTo = [](mode_t mode) {
+    return [mode](const TempDir& d) { ASSERT_EQ(::chmod((d.path() + "/N.IND").c_str(), mode), 0); };
+  };
+  auto chownTo = [](uid_t uid, gid_t gid) {
+    return [uid, gid](const TempDir& d) {
+      ASSERT_EQ(::chown((d.path() + "/N.IND").c_str(), uid, gid), 0);
+    };
+  };
+  const struct {
+    const char* name;
+    const char* old;  // the bytes at N.IND before; null: see `make`
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> others;  // names beside, that must stay as they were
+    bool kept;
+    bool onlyRoot = false;
+    const std::string* written = nullptr;  // kNew when null
+  } cases[] = {
+      {"same_bytes", "nuovo indice", nullptr, {}, true},
+      {"same_bytes_not_writable", "nuovo indice", chmodTo(0444), {}, true},
+      {"other_bytes_same_length", "nuovo Indice", nullptr, {}, false},
+      {"shorter", "nuovo", nullptr, {}, false},
+      {"longer", "nuovo indice!", nullptr, {}, false},
+      {"two_links",
+       "nuovo indice",
+       [](const TempDir& d) {
+         ASSERT_EQ(::link((d.path() + "/N.IND").c_str(), (d.path() + "/ALTRO.IND").c_str()), 0);
+       },
+       {"ALTRO.IND"},
+       false},
+      {"link_to_the_same_bytes",
+       nullptr,
+       [&](const TempDir& d) {
+         d.write("fuori/stesso", kNew);
+         symlinkAt(d, "fuori/stesso", "N.IND");
+       },
+       {"fuori", "fuori/stesso"},
+       false},
+      // The new file would not get the bit: the file that stays must not have it.
+      {"set_user_id_bit", "nuovo indice", chmodTo(04644), {}, false},
+      {"other_owner", "nuovo indice", chownTo(65534, static_cast<gid_t>(-1)), {}, false, true},
+      {"other_group", "nuovo indice", chownTo(static_cast<uid_t>(-1), 65534), {}, false, true},
+      {"same_bytes_past_what_is_compared", kLarge.c_str(), nullptr, {}, false, false, &kLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.onlyRoot && !root) continue;
+    const std::string& written = c.written ? *c.written : kNew;
+    TempDir d;
+    const std::string at = d.path() + "/N.IND";
+    if (c.old) d.write("N.IND", c.old);
+    if (c.make) c.make(d);
+    agePath(at);
+    std::vector<struct stat> othersBefore;
+    std::vector<std::string> othersEntry;
+    for (const std::string& o : c.others) {
+      agePath(d.path() + "/" + o);
+      othersBefore.push_back(statOf(d.path() + "/" + o));
+      othersEntry.push_back(d.entry(o));
+    }
+    const struct stat before = statOf(at);
+    InDir in(d.path());
+    pc::HostFiles files;
+    auto w = files.open("N.IND", pc::OpenMode::kReplace);
+    ASSERT_TRUE(w);
+    const size_t half = written.size() / 2;
+    EXPECT_TRUE(w->write(written.data(), half));
+    EXPECT_TRUE(w->write(written.data() + half, written.size() - half));
+    const time_t closing = ::time(nullptr);
+    EXPECT_TRUE(w->close());
+
+    const struct stat after = statOf(at);
+    EXPECT_TRUE(d.entry("N.IND") == "file:" + written) << "the name lost the bytes written";
+    EXPECT_EQ(after.st_ino == before.st_ino, c.kept);
+    if (c.kept) {
+      EXPECT_GE(after.st_mtim.tv_sec, closing - 1);
+    }
+    EXPECT_EQ(after.st_uid, ::geteuid());
+    if (S_ISREG(before.st_mode)) {
+      EXPECT_EQ(after.st_mode & 07777, before.st_mode & 0777);
+    }
+    for (size_t i = 0; i < c.others.size(); ++i) {
+      SCOPED_TRACE(c.others[i]);
+      const struct stat now = statOf(d.path() + "/" + c.others[i]);
+      EXPECT_EQ(d.entry(c.others[i]), othersEntry[i]);
+      EXPECT_EQ(now.st_ino, othersBefore[i].st_ino);
+      EXPECT_EQ(now.st_mtim.tv_sec, othersBefore[i].st_mtim.tv_sec);
+    }
+    std::vector<std::string> names = {"N.IND"};
+    for (const std::string& o : c.others)
+      if (o.find('/') == std::string::npos) names.push_back(o);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(d.names(), names);
+  }
+}
+
+// A write that failed fails close() even when what did get written is
+// what the name holds: that file stays as it was.
+TEST(HostFiles, ReplaceWithAFailedWriteKeepsNothingItWrote) {
+  TempDir d;
+  const std::string at = d.write("N.IND", "abc");
+  agePath(at);
+  const struct stat before = statOf(at);
+  InDir in(d.path());
+  pc::HostFiles files;
+  auto w = files.open("N.IND", pc::OpenMode::kReplace);
+  ASSERT_TRUE(w);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const rlimit three{3, old.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &three), 0);
+  const bool first = w->write("abc", 3);
+  const bool second = w->write("def", 3);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_FALSE(w->close());
+  const struct stat after = statOf(at);
+  EXPECT_EQ(d.entry("N.IND"), "file:abc");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(d.names(), std::vector<std::string>{"N.IND"});
 }
 
 TEST(HostFiles, IdsTellNamesOfOneFile) {
