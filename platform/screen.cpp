@@ -2,8 +2,53 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pc {
+namespace {
+
+static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
+
+// n cells from the bytes at text, each in the pair attr. A console report
+// writes a few short pieces a line: a loop of cells cost more than the
+// scan behind it.
+void storeCells(Cell* cells, const char* text, size_t n, uint8_t attr) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  auto* out = reinterpret_cast<char*>(cells);
+  const __m128i pair = _mm_set1_epi8(static_cast<char>(attr));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(c, pair));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(c, pair));
+  }
+  for (; i + 4 <= n; i += 4) {
+    int four;
+    std::memcpy(&four, text + i, 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * i),
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), pair));
+  }
+#endif
+  for (; i < n; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attr};
+}
+
+// n blanks in the pair attr.
+void blankCells(Cell* cells, int n, uint8_t attr) {
+  int i = 0;
+#if defined(__SSE2__)
+  auto* out = reinterpret_cast<char*>(cells);
+  const __m128i blank = _mm_set1_epi16(static_cast<short>(' ' | attr << 8));
+  for (; i + 8 <= n; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), blank);
+#endif
+  for (; i < n; ++i) cells[i] = Cell{' ', attr};
+}
+
+}  // namespace
 
 void TextScreen::setColumns(int n) {
   columns_ = (n == 40) ? 40 : kMaxColumns;
@@ -11,7 +56,7 @@ void TextScreen::setColumns(int n) {
 }
 
 void TextScreen::blankSlot(int s) {
-  std::fill_n(cells_.begin() + s * kMaxColumns, kMaxColumns, Cell{' ', attr_});
+  blankCells(&cells_[static_cast<size_t>(s * kMaxColumns)], kMaxColumns, attr_);
   // Blanks on a coloured background are seen.
   used_[static_cast<size_t>(s)] = (attr_ & 0x70) != 0 ? kMaxColumns : 0;
 }
@@ -57,8 +102,11 @@ void TextScreen::write(std::string_view cp437) {
   // No one to tell cell by cell: the row's cells in one pass.
   if (col_ > columns_ || cp437.empty()) return;
   const size_t n = std::min(cp437.size(), static_cast<size_t>(columns_ - col_ + 1));
-  Cell* cell = &cells_[index(row_, col_)];
-  for (size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<uint8_t>(cp437[i]), attr_};
+  storeCells(&cells_[index(row_, col_)], cp437.data(), n, attr_);
+  advance(n);
+}
+
+void TextScreen::advance(size_t n) {
   col_ += static_cast<int>(n);
   uint8_t& used = used_[static_cast<size_t>(slot(row_))];
   used = std::max(used, static_cast<uint8_t>(col_ - 1));
@@ -81,16 +129,19 @@ void TextScreen::newLine() {
 }
 
 void TextScreen::fillToColumn(int c) {
-  static const std::string kBlanks(kMaxColumns, ' ');
-  auto blanks = [](int n) {
-    return std::string_view(kBlanks).substr(0, static_cast<size_t>(std::clamp(n, 0, kMaxColumns)));
-  };
-  if (fillTakesNewLine(c)) {
-    newLine();
-    write(blanks(c - 1));
+  if (fillTakesNewLine(c)) newLine();
+  writeBlanks(std::min(c - 1, columns_) - col_ + 1);
+}
+
+void TextScreen::writeBlanks(int n) {
+  if (n <= 0 || col_ > columns_) return;
+  if (listener_) {
+    for (int i = 0; i < n; ++i) put(' ');
     return;
   }
-  write(blanks(std::min(c - 1, columns_) - col_ + 1));
+  const int count = std::min(n, columns_ - col_ + 1);
+  blankCells(&cells_[index(row_, col_)], count, attr_);
+  advance(static_cast<size_t>(count));
 }
 
 void TextScreen::set(int row, int col, Cell c) {

@@ -101,6 +101,10 @@ class TextScreen {
   int index(int row, int col) const { return slot(row) * kMaxColumns + (col - 1); }
   // The row's slot is blanked in the pair in force.
   void blankSlot(int s);
+  // n cells written at the cursor: it moves past them, the row is used so far.
+  void advance(size_t n);
+  // Up to n blanks at the cursor, as write() would put them.
+  void writeBlanks(int n);
   void touch(int row, int col);
 
   // The screen's own listener: a copy (a device's last frame, say) starts

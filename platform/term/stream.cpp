@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -103,14 +105,20 @@ void StreamDevice::restore() {
 
 void StreamDevice::writeOut(const std::string& bytes) {
   if (bytes.empty() || restored_ || readerGone_) return;
+  const size_t before = held_.size();
+  held_ += bytes;
+  heldGrew(before);
+}
+
+void StreamDevice::heldGrew(size_t before) {
+  if (held_.size() == before) return;
   // The lines go in blocks, as stdio would send them: a write per line made
   // a long report cost more than the scan behind it, and a terminal redraw
   // each time. They still leave before any wait or beep, and a slow run
   // shows its progress: a line made kHoldMs after the oldest one held takes
   // them all out.
   const uint64_t now = coarseMs();
-  if (held_.empty()) heldSince_ = now;
-  held_ += bytes;
+  if (before == 0) heldSince_ = now;
   if (held_.size() >= kHoldBytes || now - heldSince_ >= kHoldMs) flushHeld();
 }
 
@@ -136,16 +144,15 @@ void StreamDevice::appendRow(const TextScreen& screen, int row, bool keepToCurso
   while (end > keep && !seen(cells[end - 1])) --end;
   // Most rows are plain text in the normal pair: their bytes as they are,
   // up to the first cell that needs more.
-  const size_t at = text.size();
-  text.resize(at + static_cast<size_t>(end));
-  char* p = text.data() + at;
+  char plainText[TextScreen::kMaxColumns + 16];  // room for a whole last group
   int col = 0;
 #if defined(__SSE2__)
-  // Sixteen cells at a time while all are plain: their bytes packed out of
-  // the cells, whose first byte is the character (little-endian lanes).
+  // Sixteen cells at a time, the last group cut at the row's end: the
+  // cells past it are still the row's (the look stays inside the row's
+  // kMaxColumns cells), their bytes are not taken.
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
   const __m128i low = _mm_set1_epi16(0x00FF);
-  for (; col + 16 <= end; col += 16) {
+  while (col < end && col + 16 <= TextScreen::kMaxColumns) {
     const auto* q = reinterpret_cast<const __m128i*>(cells + col);
     const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
     const __m128i chars = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
@@ -156,17 +163,21 @@ void StreamDevice::appendRow(const TextScreen& screen, int row, bool keepToCurso
       const __m128i attrs = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
       plain = _mm_and_si128(plain, _mm_cmpeq_epi8(attrs, _mm_set1_epi8(attr::kNormal)));
     }
-    if (_mm_movemask_epi8(plain) != 0xFFFF) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), chars);
-    p += 16;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(plainText + col), chars);
+    const int lanes = std::min(16, end - col);
+    const unsigned notPlain =
+        ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & ((1u << lanes) - 1);
+    const int take = notPlain != 0 ? std::countr_zero(notPlain) : lanes;
+    col += take;
+    if (take < lanes) break;
   }
 #endif
   for (; col < end; ++col) {
     const Cell& c = cells[col];
     if (c.ch < 0x20 || c.ch >= 0x7f || (setup_.toTerminal && c.attr != attr::kNormal)) break;
-    *p++ = static_cast<char>(c.ch);
+    plainText[col] = static_cast<char>(c.ch);
   }
-  text.resize(static_cast<size_t>(p - text.data()));
+  text.append(plainText, static_cast<size_t>(col));
   int attr = attr::kNormal;
   for (; col < end; ++col) {
     const Cell& c = cells[col];
@@ -267,11 +278,15 @@ void StreamDevice::present(const TextScreen& screen) {
 }
 
 void StreamDevice::beforeScroll(const TextScreen& screen) {
-  // At every line of a long report: the buffer is kept, not made anew.
-  std::string& out = lines_;
-  out.clear();
-  sync(screen, out);
-  writeOut(out);
+  // At every line of a long report: the line is made where it is held.
+  if (restored_ || readerGone_) {
+    lines_.clear();
+    sync(screen, lines_);  // out already, as far as the program can tell
+  } else {
+    const size_t before = held_.size();
+    sync(screen, held_);
+    heldGrew(before);
+  }
   // Everything moves up one row; the rows out already stay out. The copy
   // kept is stale from now on: the next present brings a fresh one.
   if (next_ > 1) --next_;

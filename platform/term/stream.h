@@ -76,6 +76,8 @@ class StreamDevice : public Device {
   bool fill(int timeout_ms);  // reads more of inFd; false on timeout or end
   Key pipeKey(int timeout_ms);
   void writeOut(const std::string& bytes);
+  // Bytes were appended to held_ (it held `before`): out when due.
+  void heldGrew(size_t before);
   void flushHeld();
 
   StreamSetup setup_;
@@ -97,7 +99,7 @@ class StreamDevice : public Device {
   bool pageFresh_ = false;     // nothing written since the last fresh page
   std::string pendingText_;
   std::string scratch_;  // a row being made, kept to spare the allocations
-  std::string lines_;    // the lines a scroll puts out, likewise
+  std::string lines_;    // the lines a scroll puts out once nobody reads them
 
   // Output to a pipe or file not yet written, and since when.
   static constexpr size_t kHoldBytes = 64 * 1024;

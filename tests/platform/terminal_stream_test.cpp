@@ -152,6 +152,51 @@ TEST(StreamOutput, PlainLinesOnAPipe) {
   }
 }
 
+// A row is taken out of the screen a group of cells at a time: whatever its
+// length and wherever a glyph or a colour stands (at a group's edge, the
+// row's last cell, column 80), the line holds every cell and nothing after.
+TEST(StreamOutput, RowsOfAnyLengthComeOutWhole) {
+  for (bool terminal : {false, true}) {
+    for (int length = 1; length <= 80; ++length) {
+      for (int special : {-1, 0, 15, 16, 17, 63, 64, 65, length - 1}) {
+        if (special >= length) continue;
+        std::string row;
+        for (int i = 0; i < length; ++i) row.push_back(static_cast<char>('a' + i % 26));
+        std::string want = row;
+        if (special >= 0 && !terminal) {
+          row[static_cast<size_t>(special)] = '\x85';
+          want.replace(static_cast<size_t>(special), 1, "\u00E0");
+        }
+        PipeStream s(terminal);
+        std::string out = s.run([&](pc::Machine& m) {
+          m.print(row);
+          if (special >= 0 && terminal) {
+            m.locate(1, special + 1);
+            m.setColor(pc::attr::kInverse);
+            m.print(row.substr(static_cast<size_t>(special), 1));
+            m.setColor(pc::attr::kNormal);
+          }
+          m.locate(2, 1);
+          m.print("fine");
+          m.newLine();
+        });
+        const std::string what = (terminal ? "terminal, " : "pipe, ") + std::to_string(length) +
+                                 " cells, special at " + std::to_string(special);
+        if (!terminal) {
+          EXPECT_EQ(out, want + "\nfine\n") << what;
+          continue;
+        }
+        testing_support::Vt vt(5, 100);  // wider: no wrap after column 80
+        vt.feed(out);
+        EXPECT_EQ(vt.rowText(1), want) << what;
+        for (int col = 1; col <= length; ++col)
+          EXPECT_EQ(vt.at(1, col).bg, col == special + 1 ? 47 : -1) << what << ", column " << col;
+        EXPECT_EQ(vt.rowText(2), "fine") << what;
+      }
+    }
+  }
+}
+
 // Lines into a pipe may be held back, but never past a moment the program
 // waits: a reader must see the report so far while the tool stands still.
 TEST(StreamOutput, FinishedLinesAreOutBeforeEveryWait) {
