@@ -84,6 +84,7 @@ StreamDevice::StreamDevice(const StreamSetup& setup) : setup_(setup) {
     s.handleSignals = setup_.handleSignals;
     session_ = tty::begin(s);
   }
+  if (setup_.toTerminal) writer_ = std::make_unique<TerminalWriter>(setup_.outFd);
 }
 
 StreamDevice::~StreamDevice() {
@@ -119,15 +120,20 @@ void StreamDevice::heldGrew(size_t before) {
   // them all out.
   const uint64_t now = coarseMs();
   if (before == 0) heldSince_ = now;
+  if (writer_) {
+    // The terminal draws a block while the tool makes the next.
+    if (held_.size() >= kOfferBytes || now - heldSince_ >= kHoldMs) writer_->hand(held_);
+    return;
+  }
   if (held_.size() >= kHoldBytes || now - heldSince_ >= kHoldMs) flushHeld();
 }
 
 void StreamDevice::flushHeld() {
-  if (!held_.empty() && !readerGone_) {
-    if (setup_.toTerminal)
-      tty::writeAll(setup_.outFd, held_);
-    else
-      readerGone_ = !writeToReader(setup_.outFd, held_);
+  if (writer_) {
+    writer_->hand(held_);
+    writer_->wait();
+  } else if (!held_.empty() && !readerGone_) {
+    readerGone_ = !writeToReader(setup_.outFd, held_);
   }
   held_.clear();
 }

@@ -26,6 +26,7 @@
 #include "platform/term/codeset.h"
 #include "platform/term/fdinput.h"
 #include "platform/term/keydecoder.h"
+#include "platform/term/writer.h"
 
 namespace pc {
 
@@ -107,6 +108,10 @@ class StreamDevice : public Device {
   std::string held_;
   uint64_t heldSince_ = 0;
   bool readerGone_ = false;  // the pipe's reader has closed it: the rest goes nowhere
+  // On a terminal the held lines go to the writer each kOfferBytes, and are
+  // waited for at every present, wait and beep.
+  std::unique_ptr<TerminalWriter> writer_;
+  static constexpr size_t kOfferBytes = 8 * 1024;
 };
 
 }  // namespace pc

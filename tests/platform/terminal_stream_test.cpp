@@ -197,29 +197,40 @@ TEST(StreamOutput, RowsOfAnyLengthComeOutWhole) {
   }
 }
 
-// Lines into a pipe may be held back, but never past a moment the program
-// waits: a reader must see the report so far while the tool stands still.
+// Lines into a pipe may be held back, and on a terminal written by a thread
+// of their own, but never past a moment the program waits: a reader must see
+// the report so far while the tool stands still. 3000 lines are more than a
+// terminal's block of output.
 TEST(StreamOutput, FinishedLinesAreOutBeforeEveryWait) {
   const struct {
     const char* what;
     std::function<void(pc::Machine&)> wait;
+    bool terminalOnly;  // a beep is heard only there
   } cases[] = {
-      {"inkey", [](pc::Machine& m) { m.inkey(); }},
-      {"getKey", [](pc::Machine& m) { m.getKey(); }},
-      {"pause", [](pc::Machine& m) { m.pause(0.06); }},
+      {"inkey", [](pc::Machine& m) { m.inkey(); }, false},
+      {"getKey", [](pc::Machine& m) { m.getKey(); }, false},
+      {"pause", [](pc::Machine& m) { m.pause(0.06); }, false},
+      {"beep", [](pc::Machine& m) { m.beep(); }, true},
   };
-  for (const auto& c : cases) {
-    PipeStream s(false);
-    std::string seen;
-    s.run([&](pc::Machine& m) {
-      for (int i = 1; i <= 30; ++i) {
-        m.print("riga " + std::to_string(i));
-        m.newLine();
+  for (bool terminal : {false, true}) {
+    for (int lines : {30, 3000}) {
+      for (const auto& c : cases) {
+        if (c.terminalOnly && !terminal) continue;
+        PipeStream s(terminal);
+        std::string seen;
+        s.run([&](pc::Machine& m) {
+          for (int i = 1; i <= lines; ++i) {
+            m.print("riga " + std::to_string(i));
+            m.newLine();
+          }
+          c.wait(m);
+          seen = s.take();
+        });
+        std::erase(seen, '\r');
+        EXPECT_NE(seen.find(numbered(1, lines)), std::string::npos)
+            << c.what << (terminal ? ", terminal, " : ", pipe, ") << lines << " lines";
       }
-      c.wait(m);
-      seen = s.take();
-    });
-    EXPECT_EQ(seen, numbered(1, 30)) << c.what;
+    }
   }
 }
 
