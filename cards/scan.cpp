@@ -9,6 +9,7 @@
 #endif
 
 #include "cards/cardfile.h"
+#include "cards/readahead.h"
 
 namespace cards {
 namespace {
@@ -43,7 +44,6 @@ inline uint64_t lineEnds64(const char* p) {
 
 // Enough of a marker line for any number it can hold.
 constexpr size_t kMarkerKept = 4096;
-constexpr size_t kBlock = 1 << 17;
 
 }  // namespace
 
@@ -189,14 +189,17 @@ ScanResult scanText(std::string_view bytes) {
 }
 
 bool scanFile(pc::File& file, CardScanner& scanner, const bool* stop) {
-  std::string block(kBlock, '\0');
+  if (file.readsFromAnyThread() && file.size() >= kReadAheadFrom)
+    if (std::optional<bool> read = scanReadingAhead(file, scanner, stop)) return *read;
+  ReadBuffers buffer(1, kScanBlock);
+  char* block = buffer[0];
   uint64_t at = 0;
   while (!scanner.ended() && !(stop && *stop)) {
-    int64_t got = file.readAt(at, block.data(), block.size());
+    int64_t got = file.readAt(at, block, kScanBlock);
     if (got < 0) return false;
     if (got == 0) break;
     at += static_cast<uint64_t>(got);
-    scanner.feed(std::string_view(block.data(), static_cast<size_t>(got)));
+    scanner.feed(std::string_view(block, static_cast<size_t>(got)));
   }
   if (stop && *stop) return true;
   scanner.finish();
