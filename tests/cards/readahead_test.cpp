@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,26 @@ std::vector<std::string> threadsOfThisProcess() {
     ::closedir(d);
   }
   return out;
+}
+
+// The threads before a scan. ThreadSanitizer starts a thread of its own at
+// the process's first new thread: one made and ended here first.
+std::vector<std::string> threadsBeforeTheScan() {
+  static const bool settled = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)settled;
+  return threadsOfThisProcess();
+}
+
+// The threads listed now that were not before: one that has just ended may
+// still be listed for a moment, so they are told by their ids.
+std::vector<std::string> threadsAddedSince(const std::vector<std::string>& before) {
+  std::vector<std::string> added;
+  for (const std::string& tid : threadsOfThisProcess())
+    if (std::find(before.begin(), before.end(), tid) == before.end()) added.push_back(tid);
+  return added;
 }
 
 // The signals a thread holds back, from its SigBlk line.
@@ -259,18 +280,17 @@ TEST(ReadAhead, TheReaderRunsBesideTheScanWithEverySignalHeldBack) {
   const std::string text = cardText(400);
   TempDir dir;
   TestFile file(dir.write("T.TXT", text), true);
-  const std::vector<std::string> before = threadsOfThisProcess();
+  const std::vector<std::string> before = threadsBeforeTheScan();
   sigset_t mine;
   ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &mine), 0);
 
-  std::vector<std::string> during;
+  std::vector<std::string> added;
   std::string mainMask, readerMask;
   Seen seen;
   seen.onCard = [&](const cards::ScannedCard& c) {
     if (c.number != 1) return;
-    during = threadsOfThisProcess();
-    for (const std::string& tid : during) {
-      if (std::find(before.begin(), before.end(), tid) != before.end()) continue;
+    added = threadsAddedSince(before);
+    for (const std::string& tid : added) {
       uint64_t blocked = blockedSignals(tid);
       // All but the two the kernel never blocks and the two glibc keeps for itself.
       for (int sig = 1; sig <= 64; ++sig)
@@ -285,7 +305,7 @@ TEST(ReadAhead, TheReaderRunsBesideTheScanWithEverySignalHeldBack) {
   };
   cards::CardScanner s(seen);
   ASSERT_EQ(cards::scanReadingAhead(file, s, nullptr, 64), std::optional<bool>(true));
-  EXPECT_EQ(during.size(), before.size() + 1) << "no reader beside the scan";
+  EXPECT_EQ(added.size(), 1u) << "no reader beside the scan";
   EXPECT_EQ(readerMask, "") << "signals the reader can take";
   EXPECT_EQ(mainMask, "") << "signals whose blocking changed on the scan's thread";
   EXPECT_EQ(outcome(seen, s), plainScan(text, text.size() + 1));
@@ -301,16 +321,13 @@ TEST(ScanFile, ReadsAheadOnlyAHostFileOfSomeSizeWithAProcessorToSpare) {
   TempDir dir;
   const std::string bigPath = dir.write("BIG.TXT", big), smallPath = dir.write("SMALL.TXT", small);
 
-  // Threads that were not there before: one just ended may still be listed.
   auto threadsDuringScan = [](pc::File& file, std::string_view text) {
-    const std::vector<std::string> before = threadsOfThisProcess();
+    const std::vector<std::string> before = threadsBeforeTheScan();
     Seen seen;
     size_t added = 0;
     bool looked = false;
     seen.onCard = [&](const cards::ScannedCard&) {
-      if (std::exchange(looked, true)) return;
-      for (const std::string& tid : threadsOfThisProcess())
-        added += std::find(before.begin(), before.end(), tid) == before.end();
+      if (!std::exchange(looked, true)) added = threadsAddedSince(before).size();
     };
     cards::CardScanner s(seen);
     EXPECT_TRUE(cards::scanFile(file, s));
