@@ -43,7 +43,8 @@ class ReadAhead {
   // The reader is made with every signal held back, so that each goes to
   // the program's own thread, whose handlers (the terminal's restore among
   // them) expect it there; and on another processor than the caller's, or
-  // the two would take turns on one.
+  // the two would take turns on one. With no other processor to use there
+  // is nothing to overlap: false, as when no thread can be made.
   bool start() {
     cpu_set_t cpus;
     if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return false;
