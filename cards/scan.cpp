@@ -1,7 +1,6 @@
 #include "cards/scan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -9,6 +8,8 @@
 #endif
 
 #include "cards/cardfile.h"
+#include "cards/linecount.h"
+#include "cards/readahead.h"
 
 namespace cards {
 namespace {
@@ -27,23 +28,8 @@ inline const char* findLf(const char* p, const char* end) {
   return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
 }
 
-#if defined(__SSE2__)
-// Bit i set when byte i of the 64 at p is an LF.
-inline uint64_t lineEnds64(const char* p) {
-  const __m128i lf = _mm_set1_epi8('\n');
-  uint64_t bits = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
-            << (16 * i);
-  }
-  return bits;
-}
-#endif
-
 // Enough of a marker line for any number it can hold.
 constexpr size_t kMarkerKept = 4096;
-constexpr size_t kBlock = 1 << 17;
 
 }  // namespace
 
@@ -98,22 +84,15 @@ bool CardScanner::feed(std::string_view bytes) {
 }
 
 const char* CardScanner::ordinaryLines(const char* p, const char* end) {
-  const char* start = p;  // of the line being looked at
-#if defined(__SSE2__)
-  // The block 64 bytes at a time, each line from its LF: no look at a line
-  // costs more than its share of the block's.
-  for (const char* w = p; end - w >= 64; w += 64) {
-    for (uint64_t lfs = lineEnds64(w); lfs != 0; lfs &= lfs - 1) {
-      const char* lf = w + std::countr_zero(lfs);
-      const auto len = static_cast<int64_t>(lf - start);
-      if (*start == '@' || len == 0 || lf[-1] != '\r' || len - 1 > kLongestLine) return start;
-      ++lineNumber_;
-      offset_ += len + 1;
-      start = lf + 1;
-    }
-  }
-#endif
-  (void)end;
+  static const LineCount count = [] {
+    std::vector<LineCounter> ways = lineCounters();
+    return ways.empty() ? nullptr : ways.front().count;
+  }();
+  if (!count) return p;
+  int64_t lines = 0;
+  const char* start = count(p, end, lines);
+  lineNumber_ += lines;
+  offset_ += start - p;
   return start;
 }
 
@@ -189,14 +168,17 @@ ScanResult scanText(std::string_view bytes) {
 }
 
 bool scanFile(pc::File& file, CardScanner& scanner, const bool* stop) {
-  std::string block(kBlock, '\0');
+  if (file.readsFromAnyThread() && file.size() >= kReadAheadFrom)
+    if (std::optional<bool> read = scanReadingAhead(file, scanner, stop)) return *read;
+  ReadBuffers buffer(1, kScanBlock);
+  char* block = buffer[0];
   uint64_t at = 0;
   while (!scanner.ended() && !(stop && *stop)) {
-    int64_t got = file.readAt(at, block.data(), block.size());
+    int64_t got = file.readAt(at, block, kScanBlock);
     if (got < 0) return false;
     if (got == 0) break;
     at += static_cast<uint64_t>(got);
-    scanner.feed(std::string_view(block.data(), static_cast<size_t>(got)));
+    scanner.feed(std::string_view(block, static_cast<size_t>(got)));
   }
   if (stop && *stop) return true;
   scanner.finish();

@@ -102,6 +102,7 @@ class HostFile : public File {
   int64_t readAt(uint64_t offset, void* buf, size_t n) override {
     return readFully(fd_, offset, buf, n);
   }
+  bool readsFromAnyThread() const override { return true; }
   // A file-size limit (ulimit -f) is a write error like any other.
   bool write(const void* buf, size_t n) override {
     return writeAllHolding(fd_, buf, n, SIGXFSZ, EFBIG);

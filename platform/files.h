@@ -37,6 +37,11 @@ class File {
   virtual bool close() = 0;
   // Which file this is, when that can be told.
   virtual std::optional<FileId> id() { return std::nullopt; }
+  // True when readAt may be called from other threads, several at once,
+  // while the file stays open: a pread on a descriptor of its own. A file
+  // read through state its owner's thread keeps (memory, a module's
+  // services) says false.
+  virtual bool readsFromAnyThread() const { return false; }
 };
 
 enum class OpenMode {
