@@ -84,7 +84,10 @@ StreamDevice::StreamDevice(const StreamSetup& setup) : setup_(setup) {
     s.handleSignals = setup_.handleSignals;
     session_ = tty::begin(s);
   }
-  if (setup_.toTerminal) writer_ = std::make_unique<TerminalWriter>(setup_.outFd);
+  if (setup_.toTerminal)
+    writer_ = std::make_unique<TerminalWriter>(setup_.outFd);
+  else
+    held_.reserve(kHoldBytes + 1024);  // a block and its last line, never copied to grow
 }
 
 StreamDevice::~StreamDevice() {
