@@ -66,11 +66,14 @@ void appendNumber(std::string& out, int n) {
   while (len > 0) out += buf[--len];
 }
 
+// The column's parameter is left out for column 1, its default.
 void appendMove(std::string& out, int row, int col) {
   out += "\x1b[";
   appendNumber(out, row);
-  out += ';';
-  appendNumber(out, col);
+  if (col != 1) {
+    out += ';';
+    appendNumber(out, col);
+  }
   out += 'H';
 }
 
@@ -86,22 +89,43 @@ struct GlyphTable {
 
 }  // namespace
 
-std::string sgrFor(uint8_t attr, Colours colours) {
-  int fg = attr & 15, bg = (attr >> 4) & 15;
-  std::string out = "\x1b[";
+namespace {
+
+// The SGR parameters of a foreground or a background colour, without the
+// bold of kTerminal.
+void appendColour(std::string& out, int colour, bool background, Colours colours) {
   if (colours == Colours::kPc) {
-    out += "38;5;";
-    appendNumber(out, kPc256[fg]);
-    out += ";48;5;";
-    appendNumber(out, kPc256[bg]);
-    out += 'm';
-    return out;
+    out += background ? "48;5;" : "38;5;";
+    appendNumber(out, kPc256[colour]);
+    return;
   }
-  // Bold sets the bright colours apart where the palette hardly does.
-  if (colours == Colours::kTerminal) out += fg < 8 ? "22;" : "1;";
-  appendNumber(out, (fg < 8 ? 30 : 90) + kAnsi[fg & 7]);
-  out += ';';
-  appendNumber(out, (bg < 8 ? 40 : 100) + kAnsi[bg & 7]);
+  const int base = background ? (colour < 8 ? 40 : 100) : (colour < 8 ? 30 : 90);
+  appendNumber(out, base + kAnsi[colour & 7]);
+}
+
+}  // namespace
+
+std::string sgrFor(uint8_t attr, Colours colours) {
+  return sgrChange(-1, attr, colours);
+}
+
+std::string sgrChange(int from, uint8_t attr, Colours colours) {
+  const int fg = attr & 15, bg = (attr >> 4) & 15;
+  // From a known pair only what differs: a link or a title on the same
+  // background costs half the bytes of the whole pair.
+  const bool known = from >= 0 && from <= 0xFF;
+  const bool sendFg = !known || (from & 15) != fg;
+  const bool sendBg = !known || ((from >> 4) & 15) != bg;
+  if (!sendFg && !sendBg) return {};
+  std::string out = "\x1b[";
+  if (sendFg) {
+    // Bold sets the bright colours apart where the palette hardly does.
+    if (colours == Colours::kTerminal && (!known || ((from & 15) < 8) != (fg < 8)))
+      out += fg < 8 ? "22;" : "1;";
+    appendColour(out, fg, false, colours);
+  }
+  if (sendFg && sendBg) out += ';';
+  if (sendBg) appendColour(out, bg, true, colours);
   out += 'm';
   return out;
 }
@@ -248,7 +272,7 @@ void TerminalDevice::draw(bool full) {
       if (shownValid_ && seen == cell) continue;
       moveTo(out, r, c);
       if (attr_ != cell.attr) {
-        out += sgrFor(cell.attr, setup_.colours);
+        out += sgrChange(attr_, cell.attr, setup_.colours);
         attr_ = cell.attr;
       }
       codeset_.appendGlyph(out, cell.ch);

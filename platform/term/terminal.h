@@ -127,6 +127,10 @@ class TerminalDevice : public Device {
 // The SGR sequence that selects a PC attribute: "\x1b[38;5;248;48;5;16m"
 // for 0x07 (kPc), "\x1b[37;40m" (kConsole), "\x1b[22;37;40m" (kTerminal).
 std::string sgrFor(uint8_t attr, Colours colours);
+// The shortest SGR sequence from the pair `from` to `attr`: the colour that
+// changed alone, or both; the whole pair when from is not a pair (-1, or
+// 0x100 for the terminal's own colours); nothing when it is the same pair.
+std::string sgrChange(int from, uint8_t attr, Colours colours);
 // The UTF-8 glyph shown for a code page 437 byte.
 const std::string& glyphUtf8(uint8_t b);
 

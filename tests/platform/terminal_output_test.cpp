@@ -173,6 +173,45 @@ TEST(TerminalOutput, ColourPairsAsSgr) {
     EXPECT_EQ(pc::sgrFor(c.attr, pc::Colours::kConsole), c.sgr) << "attr " << int(c.attr);
 }
 
+// From a known pair only the colour that changed is sent: whatever pair
+// came before, the terminal then shows the new pair as its whole sequence
+// would set it, and never for more bytes. A link on the same background
+// costs the foreground alone.
+TEST(TerminalOutput, AColourChangeSendsWhatChanged) {
+  for (pc::Colours form : {pc::Colours::kPc, pc::Colours::kConsole, pc::Colours::kTerminal}) {
+    Vt whole(1, 80), changed(1, 80);
+    for (int from = 0; from < 256; ++from) {
+      for (int to = 0; to < 256; ++to) {
+        const auto a = static_cast<uint8_t>(from), b = static_cast<uint8_t>(to);
+        const std::string change = pc::sgrChange(from, b, form);
+        whole.feed("\x1b[H" + pc::sgrFor(a, form) + pc::sgrFor(b, form) + "x");
+        changed.feed("\x1b[H" + pc::sgrFor(a, form) + change + "x");
+        ASSERT_EQ(changed.at(1, 1).fg, whole.at(1, 1).fg) << from << " -> " << to;
+        ASSERT_EQ(changed.at(1, 1).bg, whole.at(1, 1).bg) << from << " -> " << to;
+        ASSERT_EQ(changed.at(1, 1).bold, whole.at(1, 1).bold) << from << " -> " << to;
+        ASSERT_LE(change.size(), pc::sgrFor(b, form).size()) << from << " -> " << to;
+      }
+    }
+    EXPECT_EQ(changed.strays(), 0);
+  }
+  const struct {
+    int from;
+    uint8_t to;
+    pc::Colours form;
+    const char* sgr;
+  } cases[] = {
+      {0x07, 0x0F, pc::Colours::kPc, "\x1b[38;5;231m"},  // the foreground alone
+      {0x07, 0x17, pc::Colours::kPc, "\x1b[48;5;19m"},   // the background alone
+      {0x07, 0x70, pc::Colours::kPc, "\x1b[38;5;16;48;5;248m"},
+      {0x100, 0x07, pc::Colours::kPc, "\x1b[38;5;248;48;5;16m"},  // from the terminal's own
+      {-1, 0x07, pc::Colours::kConsole, "\x1b[37;40m"},
+      {0x07, 0x0E, pc::Colours::kTerminal, "\x1b[1;93m"},   // bright: bold on
+      {0x0F, 0x0E, pc::Colours::kTerminal, "\x1b[93m"},     // still bright
+      {0x0E, 0x07, pc::Colours::kTerminal, "\x1b[22;37m"},  // bold off
+  };
+  for (const auto& c : cases) EXPECT_EQ(pc::sgrChange(c.from, c.to, c.form), c.sgr) << c.sgr;
+}
+
 // Terminals give SGR 37 and 97 nearly one colour; the PC's light grey and
 // bright white are far apart. By default every colour is the nearest of the
 // 256-colour forms whose values no terminal changes (16-255), so normal and
