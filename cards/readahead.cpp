@@ -1,14 +1,12 @@
 #include "cards/readahead.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
 #include <string_view>
+
+#include "platform/thread.h"
 
 namespace cards {
 namespace {
@@ -40,24 +38,11 @@ class ReadAhead {
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  // The reader is made with every signal held back, so that each goes to
-  // the program's own thread, whose handlers (the terminal's restore among
-  // them) expect it there; and on another processor than the caller's, or
-  // the two would take turns on one. With no other processor to use there
+  // The reader, with every signal held back and on another processor than
+  // the caller's (platform/thread.h); with no other processor to use there
   // is nothing to overlap: false, as when no thread can be made.
   bool start() {
-    cpu_set_t cpus;
-    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return false;
-    if (int here = sched_getcpu(); here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &cpus);
-    if (CPU_COUNT(&cpus) == 0) return false;
-    sigset_t all;
-    sigfillset(&all);
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    started_ = pthread_attr_setsigmask_np(&attr, &all) == 0 &&
-               pthread_attr_setaffinity_np(&attr, sizeof cpus, &cpus) == 0 &&
-               pthread_create(&reader_, &attr, &ReadAhead::run, this) == 0;
-    pthread_attr_destroy(&attr);
+    started_ = pc::startThread(reader_, &ReadAhead::run, this, true);
     return started_;
   }
 

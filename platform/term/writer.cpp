@@ -1,34 +1,28 @@
 #include "platform/term/writer.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include "platform/term/tty.h"
+#include "platform/thread.h"
 
 namespace pc {
 
 TerminalWriter::~TerminalWriter() {
-  if (!thread_.joinable()) return;
+  if (!started_) return;
   {
     std::lock_guard lock(m_);
     quit_ = true;
   }
   cv_.notify_all();
-  thread_.join();
+  pthread_join(thread_, nullptr);
 }
 
 void TerminalWriter::hand(std::string& bytes) {
   if (bytes.empty()) return;
-  if (!thread_.joinable() && !noThread_) {
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
-    try {
-      thread_ = std::thread([this] { run(); });
-    } catch (...) {
-      noThread_ = true;
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (!started_ && !noThread_) {
+    started_ = startThread(
+        thread_,
+        [](void* self) -> void* { return static_cast<TerminalWriter*>(self)->run(), nullptr; },
+        this, false);
+    noThread_ = !started_;
   }
   if (noThread_) {
     tty::writeAll(fd_, bytes);
@@ -47,7 +41,7 @@ void TerminalWriter::hand(std::string& bytes) {
 }
 
 void TerminalWriter::wait() {
-  if (!thread_.joinable()) return;
+  if (!started_) return;
   std::unique_lock lock(m_);
   cv_.wait(lock, [&] { return waiting_.empty() && !busy_; });
 }

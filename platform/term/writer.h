@@ -8,10 +8,11 @@
 // bytes are written at once.
 #pragma once
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace pc {
 
@@ -32,7 +33,8 @@ class TerminalWriter {
   void run();
 
   const int fd_;
-  std::thread thread_;
+  pthread_t thread_{};
+  bool started_ = false;
   bool noThread_ = false;  // it could not be started: writes are made at once
   std::mutex m_;
   std::condition_variable cv_;
