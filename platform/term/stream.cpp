@@ -25,23 +25,12 @@
 namespace pc {
 namespace {
 
-uint64_t monotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-}
-
 // For the hold of output, read at every line: a few ms of resolution do,
 // at a fraction of the fine clock's cost.
 uint64_t coarseMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-}
-
-int remainingMs(uint64_t deadline) {
-  uint64_t now = monotonicMs();
-  return now >= deadline ? 0 : static_cast<int>(deadline - now);
 }
 
 bool isBlank(uint8_t ch) {
@@ -330,10 +319,10 @@ std::string StreamDevice::freshPage() const {
 
 bool StreamDevice::fill(int timeout_ms) {
   if (inputEnded_) return false;
-  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
+  const uint64_t deadline = tty::deadlineIn(timeout_ms);
   for (;;) {
     pollfd fd{setup_.inFd, POLLIN, 0};
-    int n = ::poll(&fd, 1, timeout_ms < 0 ? -1 : remainingMs(deadline));
+    int n = ::poll(&fd, 1, timeout_ms < 0 ? -1 : tty::msUntil(deadline));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     const FdInput::Read r = bytes_.readFrom(setup_.inFd);
@@ -377,14 +366,14 @@ Key StreamDevice::pipeKey(int timeout_ms) {
 Key StreamDevice::nextKey(int timeout_ms) {
   flushHeld();
   if (!setup_.keysFromTerminal) return pipeKey(timeout_ms);
-  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
+  const uint64_t deadline = tty::deadlineIn(timeout_ms);
   for (;;) {
-    int wait = timeout_ms < 0 ? -1 : remainingMs(deadline);
+    int wait = timeout_ms < 0 ? -1 : tty::msUntil(deadline);
     Key k = decoder_.next(wait);
     if (!k.none()) return k;
     if (!bytes_.empty() || !decoder_.idle()) continue;  // the rest of the burst
     if (inputEnded_) return pipeKey(timeout_ms);        // the terminal is gone
-    if (wait == 0 || (timeout_ms >= 0 && remainingMs(deadline) == 0)) return Key{};
+    if (wait == 0 || (timeout_ms >= 0 && tty::msUntil(deadline) == 0)) return Key{};
   }
 }
 
@@ -404,7 +393,7 @@ void StreamDevice::beep() {
 }
 
 uint64_t StreamDevice::nowMs() {
-  return monotonicMs();
+  return tty::monotonicMs();
 }
 
 void StreamDevice::sleepMs(int ms) {

@@ -50,12 +50,6 @@ bool isLinuxConsole(int fd) {
   return ioctl(fd, KDGKBTYPE, &type) == 0;  // only a virtual console has a keyboard type
 }
 
-uint64_t monotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-}
-
 void appendNumber(std::string& out, int n) {
   char buf[12];
   int len = 0;
@@ -338,7 +332,7 @@ void TerminalDevice::beep() {
 }
 
 uint64_t TerminalDevice::nowMs() {
-  return monotonicMs();
+  return tty::monotonicMs();
 }
 
 void TerminalDevice::handleEvents() {
@@ -350,7 +344,7 @@ void TerminalDevice::handleEvents() {
 }
 
 bool TerminalDevice::waitInput(int timeout_ms) {
-  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
+  const uint64_t deadline = tty::deadlineIn(timeout_ms);
   for (;;) {
     if (inputGone_) {
       // The terminal hung up: nothing more will come, so the program ends
@@ -358,10 +352,7 @@ bool TerminalDevice::waitInput(int timeout_ms) {
       endProgram(1);
     }
     int wait = -1;
-    if (timeout_ms >= 0) {
-      uint64_t now = monotonicMs();
-      wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
-    }
+    if (timeout_ms >= 0) wait = tty::msUntil(deadline);
     // While the notice hides the screen, keys stay in the terminal; only a
     // hang-up is looked for.
     const bool holding = tooSmall();
@@ -390,13 +381,10 @@ bool TerminalDevice::waitInput(int timeout_ms) {
 }
 
 Key TerminalDevice::nextKey(int timeout_ms) {
-  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
+  const uint64_t deadline = tty::deadlineIn(timeout_ms);
   for (;;) {
     int wait = -1;
-    if (timeout_ms >= 0) {
-      uint64_t now = monotonicMs();
-      wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
-    }
+    if (timeout_ms >= 0) wait = tty::msUntil(deadline);
     if (tooSmall()) {
       // A key typed on the notice would act on a screen no one sees: it
       // waits until the terminal is large enough again.
@@ -408,7 +396,7 @@ Key TerminalDevice::nextKey(int timeout_ms) {
     // Bytes that made no key (an unknown sequence) do not end the wait, and
     // the rest of their burst is already waiting: decode it now.
     if (!bytes_.empty() || !decoder_.idle()) continue;
-    if (wait == 0 || (timeout_ms >= 0 && monotonicMs() >= deadline)) return Key{};
+    if (wait == 0 || (timeout_ms >= 0 && tty::msUntil(deadline) == 0)) return Key{};
   }
 }
 
@@ -427,10 +415,9 @@ int TerminalDevice::waitFds(int (&fds)[2]) {
 }
 
 void TerminalDevice::sleepMs(int ms) {
-  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(std::max(ms, 0));
+  const uint64_t deadline = tty::deadlineIn(ms);
   // Keys typed meanwhile are read into the buffer, where they wait.
-  for (uint64_t now = monotonicMs(); now < deadline; now = monotonicMs())
-    waitInput(static_cast<int>(deadline - now));
+  for (int left = tty::msUntil(deadline); left > 0; left = tty::msUntil(deadline)) waitInput(left);
 }
 
 std::unique_ptr<Device> openTerminal(std::string* why, Colours colours, bool mouse) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -278,6 +279,21 @@ Events takeEvents() {
   gResized = 0;
   gResumed = 0;
   return e;
+}
+
+uint64_t monotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+uint64_t deadlineIn(int ms) {
+  return monotonicMs() + static_cast<uint64_t>(ms > 0 ? ms : 0);
+}
+
+int msUntil(uint64_t deadline) {
+  const uint64_t now = monotonicMs();
+  return now >= deadline ? 0 : static_cast<int>(deadline - now);
 }
 
 bool writeAll(int fd, std::string_view bytes) {

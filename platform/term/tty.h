@@ -36,6 +36,13 @@ struct Events {
 // What happened since the last call; drains wakeFd().
 Events takeEvents();
 
+// The monotonic clock in milliseconds; the deadline ms from now (a wait for
+// ever, ms < 0, counts as none); what is left of a wait to a deadline, 0
+// once it has passed.
+uint64_t monotonicMs();
+uint64_t deadlineIn(int ms);
+int msUntil(uint64_t deadline);
+
 // Writes all of bytes, riding out EINTR and short writes. False on error.
 bool writeAll(int fd, std::string_view bytes);
 
