@@ -1,6 +1,5 @@
 #include "indexer/indexer.h"
 
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,11 +56,11 @@ class Indexer : public cards::ScanListener {
       reportMessage("Scheda" + pc::numberText(card.number) + " troppo lunga: la accorcio");
       length = cards::kLongestCard;
     }
-    printWithNumber("Scheda", card.number);
+    m_.printNumber("Scheda", card.number);
     m_.fillToColumn(15);
-    printWithNumber("inizio:", card.start);
+    m_.printNumber("inizio:", card.start);
     m_.fillToColumn(30);
-    printWithNumber("  lungh:", length);
+    m_.printNumber("  lungh:", length);
     m_.newLine();
     ++recorded_;
     table_[static_cast<size_t>(card.number)] = card;  // a later card of a number replaces it
@@ -88,18 +87,6 @@ class Indexer : public cards::ScanListener {
   }
 
  private:
-  // The label and the number as printNumber puts it, in one print: the
-  // same cells, a third of the calls on a 2000-line report.
-  void printWithNumber(std::string_view label, long n) {
-    char text[64];
-    label.copy(text, label.size());
-    char digits[24];
-    const size_t len = pc::numberChars(n, digits);
-    std::memcpy(text + label.size(), digits, len);
-    text[label.size() + len] = ' ';
-    m_.print(std::string_view(text, label.size() + len + 1));
-  }
-
   void askFileName() {
     fileName_ = "*";
     while (fileName_ == "*") {

@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/screen.h"
 
@@ -16,10 +17,21 @@ void Machine::printAt(int row, int col, std::string_view s) {
 }
 
 void Machine::printNumber(long n) {
-  char buf[24];
-  size_t len = numberChars(n, buf);
-  buf[len++] = ' ';
-  print(std::string_view(buf, len));
+  printNumber({}, n);
+}
+
+void Machine::printNumber(std::string_view label, long n) {
+  char text[64 + 24 + 1];
+  if (label.size() > 64) {
+    print(label);
+    return printNumber(n);
+  }
+  const size_t at = label.copy(text, 64);
+  char digits[24];
+  const size_t len = numberChars(n, digits);
+  std::memcpy(text + at, digits, len);
+  text[at + len] = ' ';
+  print(std::string_view(text, at + len + 1));
 }
 
 std::string Machine::readLine(size_t max) {

@@ -94,6 +94,9 @@ class Machine {
   void printAt(int row, int col, std::string_view cp437);
   // " 25 ": sign or blank, the digits, a blank.
   void printNumber(long n);
+  // What print(label) and printNumber(n) put on the screen, in one print: a
+  // report of a line a card costs a third of the calls.
+  void printNumber(std::string_view label, long n);
   // The keyboard line input: typed characters are echoed; Backspace or Left
   // removes the last one, Esc all of them, Return ends. At most `max`
   // characters are taken.

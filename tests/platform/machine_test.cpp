@@ -133,3 +133,29 @@ TEST(LineInput, TakesAtMost255Characters) {
 }
 
 }  // namespace
+
+// A label and its number in one print are the cells the two prints make,
+// near the last column and past it, a negative number, a long label.
+TEST(Machine, ALabelledNumberIsTheTwoPrints) {
+  const struct {
+    int col;
+    std::string label;
+    long n;
+  } cases[] = {
+      {1, "Scheda", 7},
+      {70, "inizio:", 1234567},
+      {78, "x", -5},
+      {1, std::string(70, 'a'), 42},
+  };
+  for (const auto& c : cases) {
+    pc::ScriptedDevice one, two;
+    pc::Pc a(one), b(two);
+    a.locate(3, c.col);
+    a.printNumber(c.label, c.n);
+    b.locate(3, c.col);
+    b.print(c.label);
+    b.printNumber(c.n);
+    EXPECT_EQ(a.screen().rowText(3), b.screen().rowText(3)) << c.col << " " << c.label;
+    EXPECT_EQ(a.cursorColumn(), b.cursorColumn()) << c.col << " " << c.label;
+  }
+}
