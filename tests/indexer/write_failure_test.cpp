@@ -58,35 +58,27 @@ TEST(IndexerWriteFailure, FileSizeLimitKeepsTheOldIndex) {
       << "a failed run leaves its half-written index behind";
 }
 
+// The old index stays, whether another or the one the run would write: the
+// new file is made before the bytes are known, and its failure is told.
 TEST(IndexerWriteFailure, ReadOnlyFolderKeepsTheOldIndex) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TempDir dir;
-  dir.write("CARTE.TXT", kText);
-  dir.write("CARTE.IND", kOldIndex);
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-  auto o = runIndexerIn(dir.path(), "CARTE");
-  ::chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.messages(),
-            std::vector<std::string>{"Non riesco ad aprire il file indice CARTE.IND"});
-  EXPECT_EQ(dir.read("CARTE.IND"), kOldIndex);
-}
-
-// Even when the index there is the one the run would write: the new file
-// is made before the bytes are known, and its failure is told as before.
-TEST(IndexerWriteFailure, ReadOnlyFolderWithAnUnchangedIndexSaysSo) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TempDir dir;
-  dir.write("CARTE.TXT", kText);
-  ASSERT_EQ(runIndexerIn(dir.path(), "CARTE").status, 0);
-  const std::string index = dir.read("CARTE.IND");
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-  auto o = runIndexerIn(dir.path(), "CARTE");
-  ::chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.messages(),
-            std::vector<std::string>{"Non riesco ad aprire il file indice CARTE.IND"});
-  EXPECT_EQ(dir.read("CARTE.IND"), index);
+  for (bool unchanged : {false, true}) {
+    TempDir dir;
+    dir.write("CARTE.TXT", kText);
+    if (unchanged)
+      ASSERT_EQ(runIndexerIn(dir.path(), "CARTE").status, 0);
+    else
+      dir.write("CARTE.IND", kOldIndex);
+    const std::string index = dir.read("CARTE.IND");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    auto o = runIndexerIn(dir.path(), "CARTE");
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(o.status, 1) << unchanged;
+    EXPECT_EQ(o.messages(),
+              std::vector<std::string>{"Non riesco ad aprire il file indice CARTE.IND"})
+        << unchanged;
+    EXPECT_EQ(dir.read("CARTE.IND"), index) << unchanged;
+  }
 }
 
 // Text files whose reads fail once the first `good` bytes have been read.
