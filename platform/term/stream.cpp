@@ -278,8 +278,8 @@ void StreamDevice::present(const TextScreen& screen) {
 void StreamDevice::beforeScroll(const TextScreen& screen) {
   // At every line of a long report: the line is made where it is held.
   if (restored_ || readerGone_) {
-    lines_.clear();
-    sync(screen, lines_);  // out already, as far as the program can tell
+    std::string gone;
+    sync(screen, gone);  // out already, as far as the program can tell
   } else {
     const size_t before = held_.size();
     sync(screen, held_);

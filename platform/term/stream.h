@@ -100,7 +100,6 @@ class StreamDevice : public Device {
   bool pageFresh_ = false;     // nothing written since the last fresh page
   std::string pendingText_;
   std::string scratch_;  // a row being made, kept to spare the allocations
-  std::string lines_;    // the lines a scroll puts out once nobody reads them
 
   // Output to a pipe or file not yet written, and since when.
   static constexpr size_t kHoldBytes = 64 * 1024;
