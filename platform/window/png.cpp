@@ -1,7 +1,9 @@
 #include "platform/window/png.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,17 +25,32 @@ void removeHalfFile(const std::string& path) {
   if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
 }
 
+// The file to write: any at the path, or (fresh) one made new, O_EXCL and
+// O_NOFOLLOW, so that nothing standing there (an earlier picture, a link,
+// a FIFO) is ever written.
+std::FILE* openForPng(const std::string& path, bool fresh) {
+  if (!fresh) return std::fopen(path.c_str(), "wb");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
 // Writes width x height pixels as 8-bit RGB; fillRow(y, row) puts row y's
 // bytes into `row` (3 a pixel).
 template <typename FillRow>
-bool writeRgb(const std::string& path, int width, int height, FillRow fillRow, std::string* why) {
+bool writeRgb(const std::string& path, bool fresh, int width, int height, FillRow fillRow,
+              std::string* why) {
   if (width <= 0 || height <= 0) {
     if (why) *why = "empty screen";
     return false;
   }
-  File f(std::fopen(path.c_str(), "wb"));
+  File f(openForPng(path, fresh));
   if (!f) {
-    if (why) *why = path + ": " + std::strerror(errno);
+    const int error = errno;
+    if (why) *why = path + ": " + std::strerror(error);
+    errno = error;
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -71,10 +88,12 @@ bool writeRgb(const std::string& path, int width, int height, FillRow fillRow, s
 
 }  // namespace
 
-bool writePng(const std::string& path, const Raster& raster, const Palette& palette,
-              std::string* why) {
+namespace {
+
+bool writeRaster(const std::string& path, bool fresh, const Raster& raster, const Palette& palette,
+                 std::string* why) {
   return writeRgb(
-      path, raster.width(), raster.height(),
+      path, fresh, raster.width(), raster.height(),
       [&](int y, png_byte* row) {
         for (int x = 0; x < raster.width(); ++x) {
           const Rgb c = palette[raster.get(x, y) & 15];
@@ -84,10 +103,22 @@ bool writePng(const std::string& path, const Raster& raster, const Palette& pale
       why);
 }
 
+}  // namespace
+
+bool writePng(const std::string& path, const Raster& raster, const Palette& palette,
+              std::string* why) {
+  return writeRaster(path, false, raster, palette, why);
+}
+
+bool writeNewPng(const std::string& path, const Raster& raster, const Palette& palette,
+                 std::string* why) {
+  return writeRaster(path, true, raster, palette, why);
+}
+
 bool writePng(const std::string& path, int width, int height, const uint32_t* pixels,
               std::string* why) {
   return writeRgb(
-      path, width, height,
+      path, false, width, height,
       [&](int y, png_byte* row) {
         const uint32_t* px = pixels + size_t(y) * width;
         for (int x = 0; x < width; ++x) {

@@ -17,6 +17,11 @@ namespace pc {
 // *why, when the file cannot be written.
 bool writePng(const std::string& path, const Raster& raster, const Palette& palette,
               std::string* why);
+// As writePng, into a new file only: nothing that stands at the path (an
+// earlier picture, a link, a FIFO) is ever written or followed; false with
+// errno EEXIST when the path is taken.
+bool writeNewPng(const std::string& path, const Raster& raster, const Palette& palette,
+                 std::string* why);
 // Writes width x height pixels 0x..RRGGBB, row by row (a window as the
 // monitor shows it, monitor.h).
 bool writePng(const std::string& path, int width, int height, const uint32_t* pixels,

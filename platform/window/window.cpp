@@ -593,9 +593,8 @@ class WindowDevice : public PluginDevice {
     for (int n = 1; n < 1000; ++n) {
       char name[64];
       std::snprintf(name, sizeof name, "%s-%03d.png", programName().c_str(), n);
-      if (access(name, F_OK) == 0) continue;  // never over an earlier picture
-      if (!writePng(name, frame_, palette_, nullptr)) break;
-      return;
+      if (writeNewPng(name, frame_, palette_, nullptr)) return;
+      if (errno != EEXIST) break;  // never over an earlier picture, nor through a link
     }
     beep();  // no picture written (a folder that cannot be written, say)
   }

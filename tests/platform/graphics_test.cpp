@@ -4,8 +4,10 @@
 #include "platform/graphics.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <set>
 #include <string>
 #include <vector>
@@ -436,6 +438,35 @@ TEST(HeadlessPng, EachModeWritesItsOwnSizeInItsOwnColours) {
   dir.write("notpng.png", "not a picture");
   pc::RgbImage img;
   EXPECT_FALSE(pc::readPng(dir.path() + "/notpng.png", &img, &why));
+}
+
+// The window's F12 makes a new picture: a name taken by a file, a link (to a
+// file or to one not there yet) or a FIFO is never written nor followed, and
+// says EEXIST, so that the next number is tried.
+TEST(HeadlessPng, ANewPictureNeverWritesWhatStandsAtItsName) {
+  testing_support::TempDir dir;
+  const std::string d = dir.path();
+  dir.write("old.png", "an earlier picture");
+  dir.write("target", "someone's file");
+  ASSERT_EQ(::symlink((d + "/target").c_str(), (d + "/link.png").c_str()), 0);
+  ASSERT_EQ(::symlink((d + "/made-through-link").c_str(), (d + "/dangling.png").c_str()), 0);
+  ASSERT_EQ(::mkfifo((d + "/fifo.png").c_str(), 0644), 0);
+  const pc::Raster picture(4, 3);
+  for (const char* name : {"old.png", "link.png", "dangling.png", "fifo.png"}) {
+    errno = 0;
+    std::string why;
+    EXPECT_FALSE(pc::writeNewPng(d + "/" + name, picture, pc::textPalette(), &why)) << name;
+    EXPECT_EQ(errno, EEXIST) << name;
+  }
+  EXPECT_EQ(dir.read("old.png"), "an earlier picture");
+  EXPECT_EQ(dir.read("target"), "someone's file");
+  EXPECT_NE(::access((d + "/made-through-link").c_str(), F_OK), 0);
+  std::string why;
+  ASSERT_TRUE(pc::writeNewPng(d + "/new.png", picture, pc::textPalette(), &why)) << why;
+  pc::RgbImage img;
+  ASSERT_TRUE(pc::readPng(d + "/new.png", &img, &why)) << why;
+  EXPECT_EQ(img.width, 4);
+  EXPECT_EQ(img.height, 3);
 }
 
 // --------------------------------------------------------- fonts
