@@ -80,7 +80,11 @@ bool convert(iconv_t cd, std::string_view in, std::string* out) {
 std::string Codeset::ofLocale() {
   locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   if (loc == static_cast<locale_t>(0)) return "ANSI_X3.4-1968";
-  std::string name = nl_langinfo_l(CODESET, loc);
+  // Asked through the thread's locale: a program linked with the C library
+  // inside gets from nl_langinfo_l the thread's codeset, not loc's.
+  const locale_t old = uselocale(loc);
+  std::string name = nl_langinfo(CODESET);
+  uselocale(old);
   freelocale(loc);
   return name;
 }

@@ -137,6 +137,25 @@ TEST(Languages, HelpInAnItalianLocaleInItsEncoding) {
   }
 }
 
+// The indexer's report on a terminal (here one of script's own) comes in
+// the terminal's encoding: the name "caff\xc3\xa8" is shown back in the
+// message that the file is not there.
+TEST(Languages, AReportOnATerminalInItsEncoding) {
+  if (!builtLocale("it_IT.UTF-8") || !builtLocale("it_IT.ISO-8859-1"))
+    GTEST_SKIP() << "no it_IT locales in " << kLocales << " (Debian's locales package)";
+  const struct {
+    const char* locale;
+    const char* name;
+  } cases[] = {{"it_IT.UTF-8", "caff\xc3\xa8.TXT"}, {"it_IT.ISO-8859-1", "caff\xe8.TXT"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    std::string out;
+    run("LOCPATH=" + quoted(kLocales) + " LANG=" + c.locale,
+        "script -qec \"indexer caff\xc3\xa8\" /dev/null </dev/null", &out);
+    EXPECT_TRUE(contains(out, std::string("il file ") + c.name)) << out;
+  }
+}
+
 // Option errors, exactly, in both languages.
 TEST(Languages, OptionErrorsInTheUsersLanguage) {
   struct Case {
