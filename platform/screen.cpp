@@ -16,36 +16,55 @@ static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, att
 
 // n cells from the bytes at text, each in the pair attr. A console report
 // writes a few short pieces a line: a loop of cells cost more than the
-// scan behind it.
+// scan behind it. The last group of a piece ends at its end, over cells of
+// the group before (the same bytes again) rather than a cell at a time.
 void storeCells(Cell* cells, const char* text, size_t n, uint8_t attr) {
-  size_t i = 0;
 #if defined(__SSE2__)
   auto* out = reinterpret_cast<char*>(cells);
   const __m128i pair = _mm_set1_epi8(static_cast<char>(attr));
-  for (; i + 16 <= n; i += 16) {
+  auto sixteen = [&](size_t i) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(c, pair));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(c, pair));
-  }
-  for (; i + 4 <= n; i += 4) {
-    int four;
-    std::memcpy(&four, text + i, 4);
+  };
+  auto four = [&](size_t i) {
+    int chars;
+    std::memcpy(&chars, text + i, 4);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * i),
-                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), pair));
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(chars), pair));
+  };
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 <= n; i += 16) sixteen(i);
+    if (n % 16 != 0) sixteen(n - 16);
+    return;
+  }
+  if (n >= 4) {
+    for (size_t i = 0; i + 4 <= n; i += 4) four(i);
+    if (n % 4 != 0) four(n - 4);
+    return;
   }
 #endif
-  for (; i < n; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attr};
+  for (size_t i = 0; i < n; ++i) cells[i] = Cell{static_cast<uint8_t>(text[i]), attr};
 }
 
-// n blanks in the pair attr.
+// n blanks in the pair attr, the last group ending at the last blank.
 void blankCells(Cell* cells, int n, uint8_t attr) {
-  int i = 0;
 #if defined(__SSE2__)
   auto* out = reinterpret_cast<char*>(cells);
   const __m128i blank = _mm_set1_epi16(static_cast<short>(' ' | attr << 8));
-  for (; i + 8 <= n; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), blank);
+  if (n >= 8) {
+    for (int i = 0; i + 8 <= n; i += 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), blank);
+    if (n % 8 != 0) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * (n - 8)), blank);
+    return;
+  }
+  if (n >= 4) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), blank);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * (n - 4)), blank);
+    return;
+  }
 #endif
-  for (; i < n; ++i) cells[i] = Cell{' ', attr};
+  for (int i = 0; i < n; ++i) cells[i] = Cell{' ', attr};
 }
 
 }  // namespace

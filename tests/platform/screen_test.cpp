@@ -59,6 +59,44 @@ TEST(TextScreen, FillToColumn) {
   }
 }
 
+// Cells are written in groups: a write or a fill of any length from any
+// column sets exactly its own cells, the rest of the row and the rows
+// around it as they were.
+TEST(TextScreen, WritesAndFillsSetExactlyTheirCells) {
+  const pc::Cell mark{'#', 0x1E};
+  std::string text;
+  for (int i = 0; i < TextScreen::kMaxColumns; ++i) text += static_cast<char>('A' + i % 26);
+  for (bool fill : {false, true}) {
+    for (int start = 1; start <= TextScreen::kMaxColumns; ++start) {
+      for (int length = 0; start + length <= TextScreen::kMaxColumns + 1; ++length) {
+        TextScreen s;
+        for (int row = 4; row <= 6; ++row)
+          for (int col = 1; col <= TextScreen::kMaxColumns; ++col) s.set(row, col, mark);
+        s.setColor(0x4F);
+        s.setCursor(5, start);
+        if (fill) {
+          if (length > 0) s.fillToColumn(start + length);
+        } else {
+          s.write(std::string_view(text).substr(0, static_cast<size_t>(length)));
+        }
+        for (int row = 4; row <= 6; ++row) {
+          for (int col = 1; col <= TextScreen::kMaxColumns; ++col) {
+            const bool mine = row == 5 && col >= start && col < start + length;
+            const pc::Cell want =
+                !mine
+                    ? mark
+                    : pc::Cell{fill ? uint8_t{' '} : static_cast<uint8_t>(text[col - start]), 0x4F};
+            ASSERT_EQ(s.at(row, col), want)
+                << (fill ? "fill" : "write") << " of " << length << " from column " << start
+                << ", cell " << row << "," << col;
+          }
+        }
+        ASSERT_EQ(s.cursorColumn(), start + length);
+      }
+    }
+  }
+}
+
 TEST(TextScreen, FillToAColumnPastTheEdgeEnds) {
   TextScreen s;
   s.setCursor(1, 70);
