@@ -313,13 +313,13 @@ void TerminalDevice::moveTo(std::string& out, int r, int c) {
   bool rewrite = shownValid_;
   for (int k = cursorCol_; k < c && rewrite; ++k) {
     const Cell& g = shown_[r - 1][k - 1];
-    cells += glyphUtf8(g.ch).size();
+    cells += codeset_.glyph(g.ch).size();
     rewrite = g.attr == attr_ && cells <= forward;
   }
   if (std::min(forward, rewrite ? cells : forward) >= absolute.size()) {
     out += absolute;
   } else if (rewrite) {
-    for (int k = cursorCol_; k < c; ++k) out += glyphUtf8(shown_[r - 1][k - 1].ch);
+    for (int k = cursorCol_; k < c; ++k) codeset_.appendGlyph(out, shown_[r - 1][k - 1].ch);
   } else {
     out += "\x1b[";
     if (gap > 1) appendNumber(out, gap);

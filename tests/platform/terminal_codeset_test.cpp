@@ -142,4 +142,28 @@ TEST(Codeset, ALatin1TerminalShowsTheFrameAndTheLettersAndNoControl) {
   EXPECT_EQ(vt.at(1, 1).glyph, "q") << "the shell gets ASCII back";
 }
 
+// A change that skips an unchanged cell may write that cell again instead
+// of moving over it: in the terminal's codeset, as the frame was drawn.
+TEST(Codeset, AGapWrittenAgainIsInTheTerminalsCodeset) {
+  PipeTerminal t(25, 80, true, "ISO-8859-1");
+  Vt vt(25, 80);
+  vt.setLatin1(true);
+  pc::TextScreen screen;
+  screen.write("\xC9\xCD\xCD\xCD\xBB");
+  t.device->present(screen);
+  vt.feed(t.take());
+  // Columns 2 and 4 change; column 3 between them stays a frame piece.
+  screen.setCursor(1, 2);
+  screen.write("a");
+  screen.setCursor(1, 4);
+  screen.write("b");
+  t.device->present(screen);
+  const std::string out = t.take();
+  vt.feed(out);
+  EXPECT_EQ(vt.rowText(1), "\u250Ca\u2500b\u2510");
+  EXPECT_EQ(vt.strays(), 0);
+  for (unsigned char b : out) EXPECT_FALSE(b >= 0x80 && b < 0xA0) << "a C1 byte " << int(b);
+  t.device->restore();
+}
+
 }  // namespace
