@@ -289,10 +289,6 @@ void KeyDecoder::click(int button, int column, int row) {
   emit(clicks_(row, column));
 }
 
-std::vector<Key> decodeKeys(std::string_view bytes) {
-  return decodeKeys(bytes, nullptr);
-}
-
 std::vector<Key> decodeKeys(std::string_view bytes, const KeyDecoder::ClickKeys& clicks) {
   StringSource source(bytes);
   KeyDecoder decoder(source);

@@ -88,7 +88,6 @@ class KeyDecoder {
 };
 
 // Every key in bytes, in order, without keys for what made none (tests).
-std::vector<Key> decodeKeys(std::string_view bytes);
-std::vector<Key> decodeKeys(std::string_view bytes, const KeyDecoder::ClickKeys& clicks);
+std::vector<Key> decodeKeys(std::string_view bytes, const KeyDecoder::ClickKeys& clicks = {});
 
 }  // namespace pc
