@@ -4,7 +4,6 @@
 // normal screen and waits for Return.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "platform/cp437.h"
@@ -13,17 +12,12 @@
 
 namespace {
 
+using testing_support::fileBytes;
+
 using testing_support::TempDir;
 
 std::string quoted(const std::string& path) {
   return "'" + path + "'";
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The title of card 1 as the viewer shows it: the line after the marker,
@@ -56,11 +50,11 @@ std::string firstTitle(const std::string& text) {
 
 TEST(LauncherE2e, NavoModuleShowsTheGuideAndAltF10GivesTheTerminalBack) {
   E2E_REQUIRE_TMUX();
-  const std::string guide = slurp(std::string(NAVO_HYPERTEXT_DIR) + "/NAVO.TXT");
+  const std::string guide = fileBytes(std::string(NAVO_HYPERTEXT_DIR) + "/NAVO.TXT");
   if (guide.empty()) GTEST_SKIP() << "the guide is not built";
   TempDir dir;
   dir.write("NAVO.TXT", guide);
-  std::string index = slurp(std::string(NAVO_HYPERTEXT_DIR) + "/NAVO.IND");
+  std::string index = fileBytes(std::string(NAVO_HYPERTEXT_DIR) + "/NAVO.IND");
   if (index.empty()) {  // index it here, as a user would
     ASSERT_EQ(e2e::runCommand({"sh", "-c",
                                "cd " + quoted(dir.path()) + " && " +
@@ -91,7 +85,7 @@ TEST(LauncherE2e, NavoModuleShowsTheGuideAndAltF10GivesTheTerminalBack) {
 // its entry is one, and the terminal comes back as it was.
 TEST(LauncherE2e, ExceptionOutOfTheModuleEndsWith70AndGivesTheTerminalBack) {
   E2E_REQUIRE_TMUX();
-  const std::string module = slurp(std::string(NAVO_TEST_RUX_DIR) + "/THROWS.RUX");
+  const std::string module = fileBytes(std::string(NAVO_TEST_RUX_DIR) + "/THROWS.RUX");
   ASSERT_FALSE(module.empty());
   TempDir dir;
   dir.write("THROWS.RUX", module);

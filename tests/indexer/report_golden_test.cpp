@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,8 @@
 #include "tests/support/tempdir.h"
 
 namespace {
+
+using testing_support::fileBytes;
 
 using testing_support::TempDir;
 
@@ -65,11 +66,6 @@ std::string goldenPath(const std::string& name) {
   return std::string(NAVO_GOLDEN_DIR) + "/" + name + ".txt";
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   size_t at = 0;
@@ -90,7 +86,7 @@ TEST(IndexerReport, BytesIntoAPipeAndWhatATerminalShows) {
     SCOPED_TRACE(c.golden);
     const std::string piped = report(c.text, false);
     if (std::getenv("NAVO_UPDATE_GOLDEN")) std::ofstream(goldenPath(c.golden)) << piped;
-    const std::string golden = readFile(goldenPath(c.golden));
+    const std::string golden = fileBytes(goldenPath(c.golden));
     ASSERT_FALSE(golden.empty()) << goldenPath(c.golden);
     EXPECT_EQ(piped, golden);
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +17,8 @@
 
 namespace {
 
+using testing_support::fileBytes;
+
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
@@ -27,13 +28,6 @@ const std::string kPrefix = NAVO_TEST_PREFIX;
 const std::vector<std::string> kPrograms = {"navo",     "keycards", "indexer",
                                             "drawdemo", "grafind",  "launcher"};
 const std::vector<std::string> kTools = {"cardcheck", "card2html", "cardbuild"};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string quoted(const std::string& s) {
   return "'" + s + "'";
@@ -111,9 +105,9 @@ TEST(InstallLayout, NoTestOrBenchmarkProgramAmongTheInstalledOnes) {
 
 TEST(InstallLayout, HypertextsAreTheOnesTheBuildIndexed) {
   for (const char* f : {"NAVO.TXT", "NAVO.IND", "KEYCARDS.TXT", "KEYCARDS.IND"}) {
-    std::string built = slurp(std::string(NAVO_HYPERTEXTS) + "/" + f);
+    std::string built = fileBytes(std::string(NAVO_HYPERTEXTS) + "/" + f);
     EXPECT_FALSE(built.empty()) << f;
-    EXPECT_EQ(slurp(kPrefix + "/share/navo-toolkit/" + f), built) << f;
+    EXPECT_EQ(fileBytes(kPrefix + "/share/navo-toolkit/" + f), built) << f;
   }
 }
 
@@ -249,8 +243,8 @@ TEST(InstalledManual, TheGraphExampleDrawsAPicture) {
   const std::string command = "cardcheck --graph STORIA | dot -Tsvg > storia.svg";
   ASSERT_TRUE(contains(page, "\n       " + command + "\n")) << page;
   TempDir dir;
-  dir.write("STORIA.TXT", slurp(kPrefix + "/share/navo-toolkit/NAVO.TXT"));
-  dir.write("STORIA.IND", slurp(kPrefix + "/share/navo-toolkit/NAVO.IND"));
+  dir.write("STORIA.TXT", fileBytes(kPrefix + "/share/navo-toolkit/NAVO.TXT"));
+  dir.write("STORIA.IND", fileBytes(kPrefix + "/share/navo-toolkit/NAVO.IND"));
   std::string out;
   ASSERT_EQ(e2e::runCommand({"sh", "-c",
                              "cd " + quoted(dir.path()) + " && PATH=" + quoted(kPrefix + "/bin") +

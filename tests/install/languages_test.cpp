@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -19,8 +18,11 @@
 #include <vector>
 
 #include "tests/e2e/tmux.h"
+#include "tests/support/tempdir.h"
 
 namespace {
+
+using testing_support::fileBytes;
 
 const std::string kPrefix = NAVO_TEST_PREFIX;
 const std::string kLocales = NAVO_TEST_LOCALES;
@@ -257,13 +259,6 @@ TEST(Languages, TheNoticeOfASmallTerminalInTheUsersLanguage) {
 
 // --- The manual pages in Italian, in <prefix>/share/man/it/man1.
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string englishPage(const std::string& p) {
   return kPrefix + "/share/man/man1/" + p + ".1";
 }
@@ -365,8 +360,8 @@ PageFacts factsOf(const std::string& source) {
 TEST(Languages, ItalianPagesKeepInStepWithTheEnglishOnes) {
   for (const std::string& p : allPrograms()) {
     SCOPED_TRACE(p);
-    const PageFacts english = factsOf(slurp(englishPage(p)));
-    const PageFacts italian = factsOf(slurp(italianPage(p)));
+    const PageFacts english = factsOf(fileBytes(englishPage(p)));
+    const PageFacts italian = factsOf(fileBytes(italianPage(p)));
     ASSERT_FALSE(english.options.empty());
     EXPECT_EQ(italian.options, english.options);
     EXPECT_EQ(italian.displays, english.displays);

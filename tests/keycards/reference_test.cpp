@@ -5,23 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
 #include "keycards/keycards.h"
 #include "keycards/keywords.h"
+#include "tests/support/tempdir.h"
 #include "tests/viewer/fixture.h"
 
 namespace {
 
-namespace keys = pc::keys;
+using testing_support::fileBytes;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+namespace keys = pc::keys;
 
 // A card line as shown, without its markup codes and outer blanks.
 std::string plain(const std::string& line) {
@@ -52,8 +48,8 @@ std::string cardArea(const pc::TextScreen& s) {
 class Reference : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string text = slurp(NAVO_HYPERTEXT_DIR "/KEYCARDS.TXT");
-    std::string index = slurp(NAVO_HYPERTEXT_DIR "/KEYCARDS.IND");
+    std::string text = fileBytes(NAVO_HYPERTEXT_DIR "/KEYCARDS.TXT");
+    std::string index = fileBytes(NAVO_HYPERTEXT_DIR "/KEYCARDS.IND");
     if (text.empty() || index.empty()) GTEST_SKIP() << "no built reference in " NAVO_HYPERTEXT_DIR;
     rig.files->files["KEYCARDS.TXT"] = text;
     rig.files->files["KEYCARDS.IND"] = index;

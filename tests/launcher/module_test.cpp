@@ -9,10 +9,8 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "launcher/launcher.h"
@@ -26,19 +24,14 @@
 
 namespace {
 
+using testing_support::fileBytes;
+
 namespace fs = std::filesystem;
 using testing_support::ElfEdit;
 using testing_support::rowUtf8;
 
 const std::string kFixtures = NAVO_TEST_RUX_DIR;
 const std::string kBin = NAVO_BIN_DIR;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A Screens that records what the launcher asked for.
 struct Watched : launcher::Screens {
@@ -82,7 +75,7 @@ std::string patched(const std::string& bytes, size_t at, std::string_view with) 
 
 // A fixture module changed by `edit`.
 std::string edited(const char* fixture, const std::function<void(ElfEdit&)>& edit) {
-  ElfEdit e(slurp(kFixtures + "/" + fixture));
+  ElfEdit e(fileBytes(kFixtures + "/" + fixture));
   edit(e);
   return e.bytes();
 }
@@ -100,7 +93,7 @@ void zeroGnuBloom(ElfEdit& e) {
 }
 
 TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
-  const std::string sample = slurp(kBin + "/SAMPLE.RUX");
+  const std::string sample = fileBytes(kBin + "/SAMPLE.RUX");
   ASSERT_GT(sample.size(), 1000u);
   struct Case {
     const char* what;
@@ -109,17 +102,18 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
   } cases[] = {
       {"text file", "Questo non e' un modulo.\r\n", launcher::RunError::kNotElf},
       {"empty file", "", launcher::RunError::kNotElf},
-      {"program (PIE)", slurp(kFixtures + "/program_pie"), launcher::RunError::kNotSharedObject},
-      {"program (fixed)", slurp(kFixtures + "/program_fixed"),
+      {"program (PIE)", fileBytes(kFixtures + "/program_pie"),
        launcher::RunError::kNotSharedObject},
-      {"shared object without descriptor", slurp(kFixtures + "/NODESC.RUX"),
+      {"program (fixed)", fileBytes(kFixtures + "/program_fixed"),
+       launcher::RunError::kNotSharedObject},
+      {"shared object without descriptor", fileBytes(kFixtures + "/NODESC.RUX"),
        launcher::RunError::kNoDescriptor},
-      {"wrong ABI version", slurp(kFixtures + "/BADABI.RUX"), launcher::RunError::kBadVersion},
-      {"wrong magic", slurp(kFixtures + "/BADMAGIC.RUX"), launcher::RunError::kBadMagic},
+      {"wrong ABI version", fileBytes(kFixtures + "/BADABI.RUX"), launcher::RunError::kBadVersion},
+      {"wrong magic", fileBytes(kFixtures + "/BADMAGIC.RUX"), launcher::RunError::kBadMagic},
       {"another processor", patched(sample, 18, "\xb7\x00"), launcher::RunError::kWrongMachine},
       {"32-bit class", patched(sample, 4, "\x01"), launcher::RunError::kWrongMachine},
       {"cut short", sample.substr(0, sample.size() / 2), launcher::RunError::kNoDescriptor},
-      {"missing library", slurp(kFixtures + "/NEEDSDEP.RUX"), launcher::RunError::kLoadFailed},
+      {"missing library", fileBytes(kFixtures + "/NEEDSDEP.RUX"), launcher::RunError::kLoadFailed},
       // What the loader would not find, though the sections say it is there.
       {"bloom filter zeroed", edited("MARKED.RUX", zeroGnuBloom),
        launcher::RunError::kNoDescriptor},
@@ -162,7 +156,7 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
               }),
        launcher::RunError::kNoDescriptor},
       // An entry the loader would leave null.
-      {"null entry", slurp(kFixtures + "/NULLENTRY.RUX"), launcher::RunError::kNoEntry},
+      {"null entry", fileBytes(kFixtures + "/NULLENTRY.RUX"), launcher::RunError::kNoEntry},
       {"entry without its relocation",
        edited("MARKED.RUX",
               [](ElfEdit& e) {
@@ -208,8 +202,8 @@ TEST(ModuleCheck, NotAModuleIsTurnedDownBeforeAnyOfItRuns) {
 TEST(ModuleCheck, AFileSwappedInAfterTheCheckNeverRuns) {
   testing_support::TempDir dir;
   testing_support::InDir in(dir.path());
-  dir.write("GOOD.BIN", slurp(kFixtures + "/RETRACTS.RUX"));
-  dir.write("BAD.BIN", slurp(kFixtures + "/NODESC.RUX"));
+  dir.write("GOOD.BIN", fileBytes(kFixtures + "/RETRACTS.RUX"));
+  dir.write("BAD.BIN", fileBytes(kFixtures + "/NODESC.RUX"));
   ASSERT_EQ(::link("GOOD.BIN", "GIOCO.RUX"), 0);
   std::atomic<bool> stop{false};
   std::thread swapper([&] {
@@ -245,7 +239,7 @@ TEST(ModuleCheck, ANameNoLongerHoldingTheFileCheckedIsTurnedDown) {
       {"unchanged", [](const testing_support::TempDir&) {}, true},
       {"another file renamed over it",
        [](const testing_support::TempDir& d) {
-         d.write("BAD.BIN", slurp(kFixtures + "/NODESC.RUX"));
+         d.write("BAD.BIN", fileBytes(kFixtures + "/NODESC.RUX"));
          ::rename("BAD.BIN", "GIOCO.RUX");
        },
        false},
@@ -253,7 +247,7 @@ TEST(ModuleCheck, ANameNoLongerHoldingTheFileCheckedIsTurnedDown) {
       {"written again alike",
        [](const testing_support::TempDir& d) {
          ::unlink("GIOCO.RUX");
-         d.write("GIOCO.RUX", slurp(kFixtures + "/MARKED.RUX"));
+         d.write("GIOCO.RUX", fileBytes(kFixtures + "/MARKED.RUX"));
        },
        false},
   };
@@ -261,7 +255,7 @@ TEST(ModuleCheck, ANameNoLongerHoldingTheFileCheckedIsTurnedDown) {
     SCOPED_TRACE(c.what);
     testing_support::TempDir dir;
     testing_support::InDir in(dir.path());
-    dir.write("GIOCO.RUX", slurp(kFixtures + "/MARKED.RUX"));  // passes; leaves the marker
+    dir.write("GIOCO.RUX", fileBytes(kFixtures + "/MARKED.RUX"));  // passes; leaves the marker
     launcher::ModuleFile file("GIOCO.RUX");
     ASSERT_TRUE(file.ok());
     ASSERT_EQ(file.inspect().verdict, launcher::ElfVerdict::kModule);
@@ -289,7 +283,7 @@ TEST(ModuleCheck, ADescriptorItsConstructorChangedIsRefusedBeforeTheEntry) {
     SCOPED_TRACE(c.fixture);
     testing_support::TempDir dir;
     testing_support::InDir in(dir.path());
-    dir.write("GIOCO.RUX", slurp(kFixtures + "/" + c.fixture));
+    dir.write("GIOCO.RUX", fileBytes(kFixtures + "/" + c.fixture));
     pc::ScriptedDevice device;
     pc::Pc pc(device);
     Watched screens(pc);
@@ -318,9 +312,9 @@ TEST(ModuleCheck, TheLoadersViewDecides) {
                 e.header().e_shstrndx = 0;
               }),
        7},
-      {"SysV hash table only", slurp(kFixtures + "/MARKEDSYSV.RUX"), 6},
-      {"both hash tables", slurp(kFixtures + "/MARKEDBOTH.RUX"), 6},
-      {"entry set through its symbol", slurp(kFixtures + "/EXPORTED.RUX"), 6},
+      {"SysV hash table only", fileBytes(kFixtures + "/MARKEDSYSV.RUX"), 6},
+      {"both hash tables", fileBytes(kFixtures + "/MARKEDBOTH.RUX"), 6},
+      {"entry set through its symbol", fileBytes(kFixtures + "/EXPORTED.RUX"), 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,7 +375,7 @@ TEST(ModuleRun, HostExceptionComesThroughTheModule) {
 }
 
 TEST(ModuleRun, WhereTheModuleIsFound) {
-  const std::string ends7 = slurp(kFixtures + "/ENDS7.RUX");
+  const std::string ends7 = fileBytes(kFixtures + "/ENDS7.RUX");
   struct Case {
     const char* what;
     const char* fileHere;  // a copy of ENDS7.RUX in the current folder

@@ -33,11 +33,15 @@ std::string TempDir::write(std::string_view name, std::string_view bytes) const 
   return p.string();
 }
 
-std::string TempDir::read(std::string_view name) const {
-  std::ifstream in(std::filesystem::path(path_) / std::string(name), std::ios::binary);
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string TempDir::read(std::string_view name) const {
+  return fileBytes((std::filesystem::path(path_) / std::string(name)).string());
 }
 
 std::string TempDir::entry(std::string_view name) const {

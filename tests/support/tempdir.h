@@ -8,6 +8,9 @@
 
 namespace testing_support {
 
+// The bytes of a file, "" when it cannot be read.
+std::string fileBytes(const std::string& path);
+
 class TempDir {
  public:
   TempDir();

@@ -4,26 +4,22 @@
 // click anywhere else does nothing.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "keycards/keycards.h"
+#include "tests/support/tempdir.h"
 #include "tests/viewer/fixture.h"
 #include "viewer/engine.h"
 #include "viewer/navo.h"
 
 namespace {
 
+using testing_support::fileBytes;
+
 namespace keys = pc::keys;
 using pc::Key;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string screenText(const pc::TextScreen& s, int lastRow = pc::TextScreen::kRows) {
   std::string t;
@@ -41,8 +37,8 @@ struct Viewing {
   // False (the test skips) when the build made no such hypertext.
   bool start(Hypertext h) {
     const std::string base = h == Hypertext::kNavo ? "NAVO" : "KEYCARDS";
-    const std::string text = slurp(NAVO_HYPERTEXT_DIR "/" + base + ".TXT");
-    const std::string index = slurp(NAVO_HYPERTEXT_DIR "/" + base + ".IND");
+    const std::string text = fileBytes(NAVO_HYPERTEXT_DIR "/" + base + ".TXT");
+    const std::string index = fileBytes(NAVO_HYPERTEXT_DIR "/" + base + ".IND");
     if (text.empty() || index.empty()) return false;
     rig.files->files[base + ".TXT"] = text;
     rig.files->files[base + ".IND"] = index;

@@ -4,8 +4,6 @@
 // device saves bytes between frames, what the user sees stays the PC's.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,15 +14,13 @@
 #include "platform/term/terminal.h"
 #include "tests/platform/pipe_terminal.h"
 #include "tests/platform/terminal_vt.h"
+#include "tests/support/tempdir.h"
 #include "viewer/engine.h"
 #include "viewer/navo.h"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::fileBytes;
 
 // The colours a terminal shows for a cell of PC attribute attr written
 // afresh, in the device's colour form: what every later frame must keep.
@@ -61,8 +57,8 @@ TEST(TerminalCards, EveryCardOfBothHypertextsShowsAsTheScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.base);
     const std::string dir = NAVO_HYPERTEXT_DIR "/";
-    const std::string text = slurp(dir + c.base + ".TXT");
-    const std::string index = slurp(dir + c.base + ".IND");
+    const std::string text = fileBytes(dir + c.base + ".TXT");
+    const std::string index = fileBytes(dir + c.base + ".IND");
     auto files = std::make_unique<pc::MemoryFiles>();  // views of the two strings
     files->add(std::string(c.base) + ".TXT", text);
     files->add(std::string(c.base) + ".IND", index);
