@@ -18,10 +18,12 @@
 #include "platform/graphics.h"
 #include "platform/pc.h"
 #include "platform/testing/scripted.h"
+#include "tests/drawdemo/pixel_hash.h"
 #include "tests/support/golden.h"
 
 namespace {
 
+using drawdemo_test::pixelHash;
 using testing_support::rowUtf8;
 
 // Files kept in memory; writes can be made to fail.
@@ -252,12 +254,6 @@ TEST(Workbench, EditingKeysAndRecall) {
   EXPECT_EQ(d.device.beeps(), 2);
 }
 
-uint64_t hashOf(const pc::Raster& r) {
-  uint64_t h = 1469598103934665603ull;
-  for (uint8_t p : r.pixels()) h = (h ^ p) * 1099511628211ull;
-  return h;
-}
-
 // F1 writes over the picture; the picture and the pen come back whole, a
 // clear and a paint on the way included.
 TEST(Workbench, HelpAndBackToThePictureAsItWas) {
@@ -266,8 +262,8 @@ TEST(Workbench, HelpAndBackToThePictureAsItWas) {
   b.key(pc::Key::character(12));
   b.enter({"BM100,100 C5 R30 D30 L30 U30 BM110,110 P4,5", "BM10,10 TA30 R50 R1 0", "Q"});
   ASSERT_TRUE(b.run());
-  ASSERT_NE(hashOf(b.raster()), hashOf(pc::Raster(640, 350)));
-  const uint64_t before = hashOf(b.raster());
+  ASSERT_NE(pixelHash(b.raster()), pixelHash(pc::Raster(640, 350)));
+  const uint64_t before = pixelHash(b.raster());
   const pc::DrawState pen = [&] {
     pc::DrawState s;
     b.pc->readDrawState(s);
@@ -292,7 +288,7 @@ TEST(Workbench, HelpAndBackToThePictureAsItWas) {
   session(back);
   back.key(pc::keys::kEsc);  // any key goes back, Esc too
   ASSERT_TRUE(back.run());
-  EXPECT_EQ(hashOf(back.raster()), before);
+  EXPECT_EQ(pixelHash(back.raster()), before);
   pc::DrawState after;
   ASSERT_TRUE(back.pc->readDrawState(after));
   EXPECT_EQ(after.x, pen.x);
