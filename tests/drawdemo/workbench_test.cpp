@@ -3,14 +3,10 @@
 #include "drawdemo/workbench.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +16,7 @@
 #include "platform/testing/scripted.h"
 #include "tests/drawdemo/pixel_hash.h"
 #include "tests/support/golden.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -458,22 +455,16 @@ TEST(Workbench, SavedProgramDrawsTheSamePixelsInGwBasic) {
   std::string program = b.saved();
   ASSERT_FALSE(program.empty());
 
-  char dirTemplate[] = "/tmp/workbench-gwbasic-XXXXXX";
-  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-  const std::string dir = dirTemplate;
+  testing_support::TempDir dir;
   // The screen's bytes out before the program ends: CGA memory, even rows
   // from 0, odd rows from 8192, 80 bytes a row, four pixels a byte.
   program += "65000 DEF SEG=&HB800: BSAVE \"SCREEN.BIN\",0,16384: SYSTEM\r\n";
-  std::ofstream(dir + "/PROVA.BAS", std::ios::binary) << program;
-  const std::string command = "cd '" + dir +
+  dir.write("PROVA.BAS", program);
+  const std::string command = "cd '" + dir.path() +
                               "' && timeout 120 pcbasic PROVA.BAS -q -n --sound=none "
                               "</dev/null >out.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(dir + "/SCREEN.BIN", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::system(("rm -rf '" + dir + "'").c_str());
-  const std::string memory = bytes.str();
+  const std::string memory = dir.read("SCREEN.BIN");
   ASSERT_GE(memory.size(), 7u + 16384u);  // BSAVE's header, then the bytes
 
   int differ = 0, lit = 0;
