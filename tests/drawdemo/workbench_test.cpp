@@ -254,10 +254,14 @@ TEST(Workbench, EditingKeysAndRecall) {
 // F1 writes over the picture; the picture and the pen come back whole, a
 // clear and a paint on the way included.
 TEST(Workbench, HelpAndBackToThePictureAsItWas) {
+  auto session = [](Bench& on) -> Bench& {
+    on.enter({"C3 BM50,50 R30 D30 L30 U30 S6 R7"});
+    on.key(pc::Key::character(12));
+    on.enter({"BM100,100 C5 R30 D30 L30 U30 BM110,110 P4,5", "BM10,10 TA30 R50 R1 0", "Q"});
+    return on;
+  };
   Bench b;
-  b.enter({"C3 BM50,50 R30 D30 L30 U30 S6 R7"});
-  b.key(pc::Key::character(12));
-  b.enter({"BM100,100 C5 R30 D30 L30 U30 BM110,110 P4,5", "BM10,10 TA30 R50 R1 0", "Q"});
+  session(b);
   ASSERT_TRUE(b.run());
   ASSERT_NE(pixelHash(b.raster()), pixelHash(pc::Raster(640, 350)));
   const uint64_t before = pixelHash(b.raster());
@@ -268,22 +272,15 @@ TEST(Workbench, HelpAndBackToThePictureAsItWas) {
   }();
   const std::string status = b.status();
 
-  auto session = [](Bench& on) {
-    on.enter({"C3 BM50,50 R30 D30 L30 U30 S6 R7"});
-    on.key(pc::Key::character(12));
-    on.enter({"BM100,100 C5 R30 D30 L30 U30 BM110,110 P4,5", "BM10,10 TA30 R50 R1 0", "Q"});
-    on.key(pc::keys::f(1));
-  };
   Bench help;
-  session(help);
+  session(help).key(pc::keys::f(1));
   ASSERT_TRUE(help.run());
   EXPECT_EQ(rowUtf8(help.pc->screen(), 11),
             "                    TA n     angolo di n gradi, -360..360");
   EXPECT_EQ(rowUtf8(help.pc->screen(), 24), "                    in verticale; qui r = 0,73.");
 
   Bench back;
-  session(back);
-  back.key(pc::keys::kEsc);  // any key goes back, Esc too
+  session(back).key(pc::keys::f(1)).key(pc::keys::kEsc);  // any key goes back, Esc too
   ASSERT_TRUE(back.run());
   EXPECT_EQ(pixelHash(back.raster()), before);
   pc::DrawState after;
