@@ -32,9 +32,6 @@ int graphicsModeNumber(std::string_view digits) {
 std::string dashes(int n) {
   return std::string(n > 0 ? n : 0, '-');
 }
-std::string blanks(int n) {
-  return std::string(n > 0 ? n : 0, ' ');
-}
 
 // Each step: its caption (none: the previous one stays), its statement
 // (none: no wait), then the action.
@@ -150,6 +147,10 @@ class Lesson {
 };
 
 }  // namespace
+
+std::string blanks(int n) {
+  return std::string(n > 0 ? n : 0, ' ');
+}
 
 void noGraphicsNotice(pc::Machine& m) {
   m.screenMode(0);

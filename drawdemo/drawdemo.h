@@ -32,6 +32,8 @@ void showCaption(pc::Machine& m, std::string_view text);
 // other key beeps.
 void showStatement(pc::Machine& m, std::string_view text);
 [[noreturn]] void endDemo(pc::Machine& m);
+// n blanks, none for n <= 0.
+std::string blanks(int n);
 
 // The equilateral triangle drawn by the later steps.
 inline constexpr std::string_view kTriangle = "TA0 R50 TA120 R50 TA240 R50 TA0";

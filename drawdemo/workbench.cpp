@@ -24,10 +24,6 @@ const std::string kHint = "F1 aiuto";
 constexpr std::string_view kJoin = ";BM+0,0;";
 constexpr int kLastLineNumber = 65529;  // the highest GW-BASIC takes
 
-std::string blanks(int n) {
-  return std::string(n > 0 ? n : 0, ' ');
-}
-
 std::string withSign(int v) {
   return (v < 0 ? "" : "+") + std::to_string(v);
 }
