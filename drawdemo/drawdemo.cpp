@@ -165,19 +165,15 @@ void noGraphicsNotice(pc::Machine& m) {
   m.showCursor(false);
 }
 
-int bestGraphicsMode(pc::Machine& m) {
+int bestGraphicsMode(pc::Machine& m, std::initializer_list<int> modes) {
   m.flushKeys();
-  for (int mode : {10, 9, 8, 2}) {
+  for (int mode : modes) {
     if (m.screenMode(mode)) {
       m.keyLabels(false);
       return mode;
     }
   }
   return 0;
-}
-
-bool chooseGraphicsMode(pc::Machine& m) {
-  return bestGraphicsMode(m) != 0;
 }
 
 void showCaption(pc::Machine& m, std::string_view text) {
@@ -229,7 +225,7 @@ int runDrawdemo(pc::Machine& m, std::string_view commandTail) {
   }
   if (workbench) return runWorkbench(m, mode);
 
-  if (!chooseGraphicsMode(m)) {
+  if (bestGraphicsMode(m) == 0) {
     noGraphicsNotice(m);
     return 0;
   }
