@@ -55,10 +55,6 @@ const Hypertext& reference() {
   return r;
 }
 
-std::unique_ptr<viewer_test::MemoryFiles> guideFiles() {
-  return guide().files();
-}
-
 // The device's first frame is taken before a count begins.
 struct PipeTerminal : testing_support::PipeTerminal {
   PipeTerminal() { take(); }
@@ -144,7 +140,7 @@ BENCHMARK(BM_GuideCardChangeBytes)->Unit(benchmark::kMillisecond);
 void BM_GuideShowCard(benchmark::State& state) {
   const Hypertext& g = guide();
   pc::ScriptedDevice device;
-  pc::Pc machine(device, guideFiles());
+  pc::Pc machine(device, g.files());
   viewer::Viewer v(machine, viewer::navoConfig());
   if (g.cards.empty() || !v.start("")) {
     state.SkipWithError("no NAVO guide");

@@ -13,35 +13,24 @@ probe=$build/tests/window_probe
 [ -x "$probe" ] || { echo "no $probe: build the tests first" >&2; exit 1; }
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb and xdotool needed" >&2; exit 1; }
 
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
 probe_pid=
-cleanup() {
-  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+stop_programs() { [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true; }
+. "$(dirname "$0")/xvfb.sh"
+export DISPLAY=$display
 (cd "$work" && exec "$OLDPWD/$probe") 2>/dev/null &
 probe_pid=$!
 win=$(timeout 10 xdotool search --sync --onlyvisible --name '^window_probe$' | head -n 1)
 xdotool windowfocus --sync "$win"
 sleep 1
 
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$probe_pid/stat"; }
-wakes() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$probe_pid/task/$probe_pid/status"; }
-c0=$(cpu) w0=$(wakes)
+c0=$(cpu "$probe_pid") w0=$(wakes "$probe_pid")
 sleep "$secs"
-c1=$(cpu) w1=$(wakes)
+c1=$(cpu "$probe_pid") w1=$(wakes "$probe_pid")
 xdotool key b
 sleep "$secs"
-c2=$(cpu) w2=$(wakes)
+c2=$(cpu "$probe_pid") w2=$(wakes "$probe_pid")
 echo "window_probe waiting ${secs} s: $(( (c1 - c0) * 1000 / ticks )) ms CPU," \
   "$((w1 - w0)) wake-ups of the main thread"
 echo "then one beep and ${secs} s more: $(( (c2 - c1) * 1000 / ticks )) ms CPU," \
   "$((w2 - w1)) wake-ups of the main thread"
-echo "peak memory: $(awk '/^VmHWM/ {print $2}' "/proc/$probe_pid/status") KiB"
+echo "peak memory: $(status_of "$probe_pid" VmHWM) KiB"

@@ -12,18 +12,10 @@ drawdemo=$(cd "$build" && pwd)/bin/drawdemo
 [ -x "$drawdemo" ] || { echo "no $drawdemo: build first" >&2; exit 1; }
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb and xdotool needed" >&2; exit 1; }
 
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
 pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+stop_programs() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; }
+. "$(dirname "$0")/xvfb.sh"
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
 (cd "$work" && exec "$drawdemo" --window) 2>/dev/null </dev/null &
 pid=$!
 win=$(timeout 10 xdotool search --sync --onlyvisible --name '^drawdemo$' | head -n 1)
@@ -34,9 +26,6 @@ for _ in $(seq 21); do
   xdotool key Return
 done
 sleep 1
-peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
-threads=$(awk '/^Threads/ {print $2}' "/proc/$pid/status")
-cpu=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-echo "drawdemo --window, the whole lesson: peak memory $peak KiB, $threads threads," \
-  "$(( cpu * 1000 / $(getconf CLK_TCK) )) ms CPU"
+echo "drawdemo --window, the whole lesson: peak memory $(status_of "$pid" VmHWM) KiB," \
+  "$(status_of "$pid" Threads) threads, $(( $(cpu "$pid") * 1000 / ticks )) ms CPU"
 xdotool key Return

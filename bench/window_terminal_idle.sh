@@ -15,18 +15,9 @@ for t in Xvfb xdotool tmux; do
   command -v $t >/dev/null || { echo "$t needed" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
 sock=wtidle$$
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=:$(cat "$work/display")
+stop_programs() { tmux -L "$sock" kill-server 2>/dev/null || true; }
+. "$(dirname "$0")/xvfb.sh"
 tmux -L "$sock" new-session -d -x 80 -y 25 -s s \
   "cd $work && exec env DISPLAY=$display SDL_AUDIODRIVER=dummy $probe terminal"
 sleep 1
@@ -35,12 +26,9 @@ DISPLAY=$display timeout 10 xdotool search --sync --onlyvisible --name '^window_
 pid=$(tmux -L "$sock" list-panes -t s -F '#{pane_pid}')
 sleep 1
 
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-wakes() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$pid/task/$pid/status"; }
-c0=$(cpu) w0=$(wakes)
+c0=$(cpu "$pid") w0=$(wakes "$pid")
 sleep "$secs"
-c1=$(cpu) w1=$(wakes)
+c1=$(cpu "$pid") w1=$(wakes "$pid")
 echo "window beside a terminal, waiting ${secs} s: $(( (c1 - c0) * 1000 / ticks )) ms CPU," \
   "$((w1 - w0)) wake-ups of the main thread"
 tmux -L "$sock" send-keys -t s Escape

@@ -32,9 +32,6 @@ int graphicsModeNumber(std::string_view digits) {
 std::string dashes(int n) {
   return std::string(n > 0 ? n : 0, '-');
 }
-std::string blanks(int n) {
-  return std::string(n > 0 ? n : 0, ' ');
-}
 
 // Each step: its caption (none: the previous one stays), its statement
 // (none: no wait), then the action.
@@ -151,6 +148,10 @@ class Lesson {
 
 }  // namespace
 
+std::string blanks(int n) {
+  return std::string(n > 0 ? n : 0, ' ');
+}
+
 void noGraphicsNotice(pc::Machine& m) {
   m.screenMode(0);
   m.cls();
@@ -164,19 +165,15 @@ void noGraphicsNotice(pc::Machine& m) {
   m.showCursor(false);
 }
 
-int bestGraphicsMode(pc::Machine& m) {
+int bestGraphicsMode(pc::Machine& m, std::initializer_list<int> modes) {
   m.flushKeys();
-  for (int mode : {10, 9, 8, 2}) {
+  for (int mode : modes) {
     if (m.screenMode(mode)) {
       m.keyLabels(false);
       return mode;
     }
   }
   return 0;
-}
-
-bool chooseGraphicsMode(pc::Machine& m) {
-  return bestGraphicsMode(m) != 0;
 }
 
 void showCaption(pc::Machine& m, std::string_view text) {
@@ -228,7 +225,7 @@ int runDrawdemo(pc::Machine& m, std::string_view commandTail) {
   }
   if (workbench) return runWorkbench(m, mode);
 
-  if (!chooseGraphicsMode(m)) {
+  if (bestGraphicsMode(m) == 0) {
     noGraphicsNotice(m);
     return 0;
   }

@@ -8,6 +8,7 @@
 // colour) carried from step to step is the machine's.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,9 @@ namespace drawdemo {
 int runDrawdemo(pc::Machine& m, std::string_view commandTail);
 
 // The lesson's routines, exposed for tests and the workbench.
-// Empties the keyboard, then selects 10, 9, 8 or 2; false when none exists.
-bool chooseGraphicsMode(pc::Machine& m);
-// The same, giving the mode selected, 0 for none.
-int bestGraphicsMode(pc::Machine& m);
+// Empties the keyboard, then selects the first of `modes` that exists (the
+// lesson's 10, 9, 8, 2 unless told); the mode selected, 0 for none.
+int bestGraphicsMode(pc::Machine& m, std::initializer_list<int> modes = {10, 9, 8, 2});
 // Without a graphics mode: says so in text mode and waits for Return alone.
 void noGraphicsNotice(pc::Machine& m);
 void showCaption(pc::Machine& m, std::string_view text);
@@ -32,6 +32,8 @@ void showCaption(pc::Machine& m, std::string_view text);
 // other key beeps.
 void showStatement(pc::Machine& m, std::string_view text);
 [[noreturn]] void endDemo(pc::Machine& m);
+// n blanks, none for n <= 0.
+std::string blanks(int n);
 
 // The equilateral triangle drawn by the later steps.
 inline constexpr std::string_view kTriangle = "TA0 R50 TA120 R50 TA240 R50 TA0";

@@ -24,10 +24,6 @@ const std::string kHint = "F1 aiuto";
 constexpr std::string_view kJoin = ";BM+0,0;";
 constexpr int kLastLineNumber = 65529;  // the highest GW-BASIC takes
 
-std::string blanks(int n) {
-  return std::string(n > 0 ? n : 0, ' ');
-}
-
 std::string withSign(int v) {
   return (v < 0 ? "" : "+") + std::to_string(v);
 }
@@ -356,16 +352,7 @@ class Workbench {
 }  // namespace
 
 int runWorkbench(pc::Machine& m, int mode) {
-  int chosen = 0;
-  if (mode == 0) {
-    chosen = bestGraphicsMode(m);
-  } else if (mode > 0) {
-    m.flushKeys();
-    if (m.screenMode(mode)) {
-      m.keyLabels(false);
-      chosen = mode;
-    }
-  }
+  const int chosen = mode < 0 ? 0 : mode == 0 ? bestGraphicsMode(m) : bestGraphicsMode(m, {mode});
   std::optional<pc::ModeInfo> info;
   if (chosen) info = pc::modeOfSize(chosen, measure(m, true), measure(m, false));
   // A machine that cannot tell the pen (a module's) has nothing to show here.

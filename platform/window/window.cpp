@@ -350,13 +350,8 @@ class WindowDevice : public PluginDevice {
 
   uint64_t nowMs() override { return monotonicUs() / 1000; }
 
-  // Keys typed meanwhile stay in the keyboard buffer (the terminal's in its own).
   void sleepMs(int ms) override {
-    const uint64_t end = nowMs() + static_cast<uint64_t>(std::max(ms, 0));
-    for (uint64_t now = nowMs(); now < end && !closed_; now = nowMs()) {
-      waitEvents(static_cast<int>(end - now), false);
-      takeEvents();
-    }
+    waitUntil(monotonicUs() + static_cast<uint64_t>(std::max(ms, 0)) * 1000);
   }
 
   void restore() override {
@@ -420,13 +415,18 @@ class WindowDevice : public PluginDevice {
       SDL_ShowWindow(window_);
       hidden_ = false;
     } else {
-      const uint64_t due = shownUs_ + kFrameUs;
-      for (uint64_t now = monotonicUs(); now < due && !closed_; now = monotonicUs()) {
-        waitEvents(static_cast<int>((due - now + 999) / 1000), false);
-        takeEvents();
-      }
+      waitUntil(shownUs_ + kFrameUs);
     }
     render();
+  }
+
+  // Takes events until the time (monotonicUs) or a close. Keys typed
+  // meanwhile stay in the keyboard buffer (the terminal's in its own).
+  void waitUntil(uint64_t dueUs) {
+    for (uint64_t now = monotonicUs(); now < dueUs && !closed_; now = monotonicUs()) {
+      waitEvents(static_cast<int>((dueUs - now + 999) / 1000), false);
+      takeEvents();
+    }
   }
 
   // The frame on the monitor, into the window's own pixels.

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/pc.h"
 #include "platform/testing/scripted.h"
+#include "tests/drawdemo/pixel_hash.h"
 #include "tests/support/golden.h"
 
 namespace pc {
@@ -282,25 +283,13 @@ TEST(DrawdemoNoGraphics, SaysSoAndWaitsForReturnAlone) {
   EXPECT_EQ(runLesson(stopped), End::kScriptEnded);  // Esc did not end it
 }
 
-// FNV-1a of the size and every pixel: a short fingerprint of a picture.
-uint64_t pixelHash(const pc::Raster& r) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](uint64_t b) {
-    h ^= b;
-    h *= 1099511628211ull;
-  };
-  mix(static_cast<uint64_t>(r.width()));
-  mix(static_cast<uint64_t>(r.height()));
-  for (uint8_t p : r.pixels()) mix(p);
-  return h;
-}
-
 // The picture at the "END" wait, per mode, as a golden file: its size, a
 // hash of every pixel and a thumbnail (one character per 8 x 8 block:
 // "#" where any pixel is lit) to see what changed.
 std::string picture(const pc::Raster& r) {
   std::ostringstream out;
-  out << r.width() << "x" << r.height() << " " << std::hex << pixelHash(r) << std::dec << "\n";
+  out << r.width() << "x" << r.height() << " " << std::hex << drawdemo_test::pixelHash(r)
+      << std::dec << "\n";
   for (int by = 0; by < r.height(); by += 8) {
     std::string line;
     for (int bx = 0; bx < r.width(); bx += 8) {

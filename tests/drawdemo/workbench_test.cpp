@@ -3,14 +3,10 @@
 #include "drawdemo/workbench.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,10 +14,13 @@
 #include "platform/graphics.h"
 #include "platform/pc.h"
 #include "platform/testing/scripted.h"
+#include "tests/drawdemo/pixel_hash.h"
 #include "tests/support/golden.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
+using drawdemo_test::pixelHash;
 using testing_support::rowUtf8;
 
 // Files kept in memory; writes can be made to fail.
@@ -252,22 +251,20 @@ TEST(Workbench, EditingKeysAndRecall) {
   EXPECT_EQ(d.device.beeps(), 2);
 }
 
-uint64_t hashOf(const pc::Raster& r) {
-  uint64_t h = 1469598103934665603ull;
-  for (uint8_t p : r.pixels()) h = (h ^ p) * 1099511628211ull;
-  return h;
-}
-
 // F1 writes over the picture; the picture and the pen come back whole, a
 // clear and a paint on the way included.
 TEST(Workbench, HelpAndBackToThePictureAsItWas) {
+  auto session = [](Bench& on) -> Bench& {
+    on.enter({"C3 BM50,50 R30 D30 L30 U30 S6 R7"});
+    on.key(pc::Key::character(12));
+    on.enter({"BM100,100 C5 R30 D30 L30 U30 BM110,110 P4,5", "BM10,10 TA30 R50 R1 0", "Q"});
+    return on;
+  };
   Bench b;
-  b.enter({"C3 BM50,50 R30 D30 L30 U30 S6 R7"});
-  b.key(pc::Key::character(12));
-  b.enter({"BM100,100 C5 R30 D30 L30 U30 BM110,110 P4,5", "BM10,10 TA30 R50 R1 0", "Q"});
+  session(b);
   ASSERT_TRUE(b.run());
-  ASSERT_NE(hashOf(b.raster()), hashOf(pc::Raster(640, 350)));
-  const uint64_t before = hashOf(b.raster());
+  ASSERT_NE(pixelHash(b.raster()), pixelHash(pc::Raster(640, 350)));
+  const uint64_t before = pixelHash(b.raster());
   const pc::DrawState pen = [&] {
     pc::DrawState s;
     b.pc->readDrawState(s);
@@ -275,24 +272,17 @@ TEST(Workbench, HelpAndBackToThePictureAsItWas) {
   }();
   const std::string status = b.status();
 
-  auto session = [](Bench& on) {
-    on.enter({"C3 BM50,50 R30 D30 L30 U30 S6 R7"});
-    on.key(pc::Key::character(12));
-    on.enter({"BM100,100 C5 R30 D30 L30 U30 BM110,110 P4,5", "BM10,10 TA30 R50 R1 0", "Q"});
-    on.key(pc::keys::f(1));
-  };
   Bench help;
-  session(help);
+  session(help).key(pc::keys::f(1));
   ASSERT_TRUE(help.run());
   EXPECT_EQ(rowUtf8(help.pc->screen(), 11),
             "                    TA n     angolo di n gradi, -360..360");
   EXPECT_EQ(rowUtf8(help.pc->screen(), 24), "                    in verticale; qui r = 0,73.");
 
   Bench back;
-  session(back);
-  back.key(pc::keys::kEsc);  // any key goes back, Esc too
+  session(back).key(pc::keys::f(1)).key(pc::keys::kEsc);  // any key goes back, Esc too
   ASSERT_TRUE(back.run());
-  EXPECT_EQ(hashOf(back.raster()), before);
+  EXPECT_EQ(pixelHash(back.raster()), before);
   pc::DrawState after;
   ASSERT_TRUE(back.pc->readDrawState(after));
   EXPECT_EQ(after.x, pen.x);
@@ -462,22 +452,16 @@ TEST(Workbench, SavedProgramDrawsTheSamePixelsInGwBasic) {
   std::string program = b.saved();
   ASSERT_FALSE(program.empty());
 
-  char dirTemplate[] = "/tmp/workbench-gwbasic-XXXXXX";
-  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-  const std::string dir = dirTemplate;
+  testing_support::TempDir dir;
   // The screen's bytes out before the program ends: CGA memory, even rows
   // from 0, odd rows from 8192, 80 bytes a row, four pixels a byte.
   program += "65000 DEF SEG=&HB800: BSAVE \"SCREEN.BIN\",0,16384: SYSTEM\r\n";
-  std::ofstream(dir + "/PROVA.BAS", std::ios::binary) << program;
-  const std::string command = "cd '" + dir +
+  dir.write("PROVA.BAS", program);
+  const std::string command = "cd '" + dir.path() +
                               "' && timeout 120 pcbasic PROVA.BAS -q -n --sound=none "
                               "</dev/null >out.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(dir + "/SCREEN.BIN", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::system(("rm -rf '" + dir + "'").c_str());
-  const std::string memory = bytes.str();
+  const std::string memory = dir.read("SCREEN.BIN");
   ASSERT_GE(memory.size(), 7u + 16384u);  // BSAVE's header, then the bytes
 
   int differ = 0, lit = 0;
