@@ -335,8 +335,7 @@ class Lookup {
 // One write of the loader's relocation of the object.
 struct Write {
   Addr at;
-  bool relative;  // the load address plus the addend
-  uint32_t type;  // for the others
+  uint32_t type;  // kRelative: the load address plus the addend
   uint64_t symbol;
   Addr addend;     // of a RELA relocation; else the word at the place
   bool ownAddend;  // false: the addend is the word at the place
@@ -391,12 +390,12 @@ class Relocations {
           if ((w & 1) == 0) {
             where = w;
             started = true;
-            f(Write{where, true, 0, 0, 0, false});
+            f(Write{where, kRelative, 0, 0, false});
             where += kWord;
           } else {
             if (!started) return false;  // the loader would write near address 0
             for (Addr i = 0; (w >>= 1) != 0; ++i)
-              if (w & 1) f(Write{where + i * kWord, true, 0, 0, 0, false});
+              if (w & 1) f(Write{where + i * kWord, kRelative, 0, 0, false});
             where += (8 * sizeof(Relr) - 1) * kWord;
           }
         }
@@ -415,7 +414,7 @@ class Relocations {
           const Reloc& e = chunk[i];
           const uint32_t type = relocationType(e.r_info);
           if (done + i < relative && type != kRelative) return false;
-          Write w{e.r_offset, type == kRelative, type, relocationSymbol(e.r_info), 0, kRela};
+          Write w{e.r_offset, type, relocationSymbol(e.r_info), 0, kRela};
           if constexpr (kRela) w.addend = static_cast<Addr>(e.r_addend);
           f(w);
         }
@@ -436,7 +435,7 @@ bool entryInCode(Image& image, const Dynamic& d, const Write& w, Addr slot) {
   Addr addend = w.addend;
   if (!w.ownAddend && !image.peek(slot, &addend, sizeof addend)) return false;
   Addr value;
-  if (w.relative) {
+  if (w.type == kRelative) {
     value = addend;
   } else if (w.type == kAbsolute) {
     // A symbol defined here: the loader binds it to a definition, this
