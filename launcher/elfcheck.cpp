@@ -142,13 +142,11 @@ class Image {
 
   // How many bytes from addr on the file gives, in one segment.
   uint64_t run(Addr addr) const {
-    for (const Phdr& p : loads_) {
-      if (addr < p.p_vaddr || addr - p.p_vaddr >= p.p_filesz) continue;
-      uint64_t into = addr - p.p_vaddr;
-      if (p.p_offset > size_ || into >= size_ - p.p_offset) return 0;
-      return std::min<uint64_t>(p.p_filesz - into, size_ - p.p_offset - into);
-    }
-    return 0;
+    const Phdr* p = segment(addr);
+    if (!p) return 0;
+    uint64_t into = addr - p->p_vaddr;
+    if (p->p_offset > size_ || into >= size_ - p->p_offset) return 0;
+    return std::min<uint64_t>(p->p_filesz - into, size_ - p->p_offset - into);
   }
   // n bytes at addr, kept; false when the file does not give them all.
   bool read(Addr addr, void* buf, size_t n) {
@@ -163,23 +161,27 @@ class Image {
   bool peek(Addr addr, void* buf, size_t n) const {
     if (n == 0) return true;
     if (run(addr) < n) return false;
-    for (const Phdr& p : loads_)
-      if (addr >= p.p_vaddr && addr - p.p_vaddr < p.p_filesz)
-        return read_(p.p_offset + (addr - p.p_vaddr), buf, n);
-    return false;
+    const Phdr* p = segment(addr);
+    return read_(p->p_offset + (addr - p->p_vaddr), buf, n);
   }
   template <class T>
   bool get(Addr addr, T* out) {
     return read(addr, out, sizeof *out);
   }
   bool inCode(Addr addr) const {
-    for (const Phdr& p : loads_)
-      if ((p.p_flags & PF_X) && addr >= p.p_vaddr && addr - p.p_vaddr < p.p_filesz) return true;
-    return false;
+    const Phdr* p = segment(addr);
+    return p && (p->p_flags & PF_X);
   }
   const std::vector<Range>& kept() const { return kept_; }
 
  private:
+  // The segment whose file part holds addr; mapsCleanly leaves at most one.
+  const Phdr* segment(Addr addr) const {
+    for (const Phdr& p : loads_)
+      if (addr >= p.p_vaddr && addr - p.p_vaddr < p.p_filesz) return &p;
+    return nullptr;
+  }
+
   const ReadExact& read_;
   uint64_t size_;
   std::vector<Phdr> loads_;
