@@ -3,8 +3,6 @@
 // the module has passed every check.
 #include "launcher/launcher.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>

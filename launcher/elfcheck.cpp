@@ -142,13 +142,11 @@ class Image {
 
   // How many bytes from addr on the file gives, in one segment.
   uint64_t run(Addr addr) const {
-    for (const Phdr& p : loads_) {
-      if (addr < p.p_vaddr || addr - p.p_vaddr >= p.p_filesz) continue;
-      uint64_t into = addr - p.p_vaddr;
-      if (p.p_offset > size_ || into >= size_ - p.p_offset) return 0;
-      return std::min<uint64_t>(p.p_filesz - into, size_ - p.p_offset - into);
-    }
-    return 0;
+    const Phdr* p = segment(addr);
+    if (!p) return 0;
+    uint64_t into = addr - p->p_vaddr;
+    if (p->p_offset > size_ || into >= size_ - p->p_offset) return 0;
+    return std::min<uint64_t>(p->p_filesz - into, size_ - p->p_offset - into);
   }
   // n bytes at addr, kept; false when the file does not give them all.
   bool read(Addr addr, void* buf, size_t n) {
@@ -163,23 +161,27 @@ class Image {
   bool peek(Addr addr, void* buf, size_t n) const {
     if (n == 0) return true;
     if (run(addr) < n) return false;
-    for (const Phdr& p : loads_)
-      if (addr >= p.p_vaddr && addr - p.p_vaddr < p.p_filesz)
-        return read_(p.p_offset + (addr - p.p_vaddr), buf, n);
-    return false;
+    const Phdr* p = segment(addr);
+    return read_(p->p_offset + (addr - p->p_vaddr), buf, n);
   }
   template <class T>
   bool get(Addr addr, T* out) {
     return read(addr, out, sizeof *out);
   }
   bool inCode(Addr addr) const {
-    for (const Phdr& p : loads_)
-      if ((p.p_flags & PF_X) && addr >= p.p_vaddr && addr - p.p_vaddr < p.p_filesz) return true;
-    return false;
+    const Phdr* p = segment(addr);
+    return p && (p->p_flags & PF_X);
   }
   const std::vector<Range>& kept() const { return kept_; }
 
  private:
+  // The segment whose file part holds addr; mapsCleanly leaves at most one.
+  const Phdr* segment(Addr addr) const {
+    for (const Phdr& p : loads_)
+      if (addr >= p.p_vaddr && addr - p.p_vaddr < p.p_filesz) return &p;
+    return nullptr;
+  }
+
   const ReadExact& read_;
   uint64_t size_;
   std::vector<Phdr> loads_;
@@ -335,8 +337,7 @@ class Lookup {
 // One write of the loader's relocation of the object.
 struct Write {
   Addr at;
-  bool relative;  // the load address plus the addend
-  uint32_t type;  // for the others
+  uint32_t type;  // kRelative: the load address plus the addend
   uint64_t symbol;
   Addr addend;     // of a RELA relocation; else the word at the place
   bool ownAddend;  // false: the addend is the word at the place
@@ -391,12 +392,12 @@ class Relocations {
           if ((w & 1) == 0) {
             where = w;
             started = true;
-            f(Write{where, true, 0, 0, 0, false});
+            f(Write{where, kRelative, 0, 0, false});
             where += kWord;
           } else {
             if (!started) return false;  // the loader would write near address 0
             for (Addr i = 0; (w >>= 1) != 0; ++i)
-              if (w & 1) f(Write{where + i * kWord, true, 0, 0, 0, false});
+              if (w & 1) f(Write{where + i * kWord, kRelative, 0, 0, false});
             where += (8 * sizeof(Relr) - 1) * kWord;
           }
         }
@@ -415,7 +416,7 @@ class Relocations {
           const Reloc& e = chunk[i];
           const uint32_t type = relocationType(e.r_info);
           if (done + i < relative && type != kRelative) return false;
-          Write w{e.r_offset, type == kRelative, type, relocationSymbol(e.r_info), 0, kRela};
+          Write w{e.r_offset, type, relocationSymbol(e.r_info), 0, kRela};
           if constexpr (kRela) w.addend = static_cast<Addr>(e.r_addend);
           f(w);
         }
@@ -436,7 +437,7 @@ bool entryInCode(Image& image, const Dynamic& d, const Write& w, Addr slot) {
   Addr addend = w.addend;
   if (!w.ownAddend && !image.peek(slot, &addend, sizeof addend)) return false;
   Addr value;
-  if (w.relative) {
+  if (w.type == kRelative) {
     value = addend;
   } else if (w.type == kAbsolute) {
     // A symbol defined here: the loader binds it to a definition, this

@@ -2,7 +2,6 @@
 
 #include <libintl.h>
 #include <locale.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,3 @@
-#include <unistd.h>
-
-#include <climits>
-
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"

@@ -70,14 +70,9 @@ class TerminalBell {
       fd_ = -2;  // none: the beep is silent
       return;
     }
-    // A program in its shell's background is not stopped for a bell (TOSTOP).
-    sigset_t ttou, old;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, &old);
-    while (::write(fd_, "\a", 1) < 0 && errno == EINTR) {
-    }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    // A program in its shell's background is not stopped for a bell (TOSTOP):
+    // held back, SIGTTOU is not sent at all, so no error comes with it.
+    writeAllHolding(fd_, "\a", 1, SIGTTOU, 0);
   }
 
  private:
