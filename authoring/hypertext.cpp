@@ -17,27 +17,6 @@ namespace {
 constexpr char kTextInMemory[] = "CARDS.TXT";
 constexpr char kIndexInMemory[] = "CARDS.IND";
 
-// At most `limit` bytes from the start of the file, and whether it goes on
-// past them; false when a read fails.
-bool readUpTo(pc::File& file, int64_t limit, std::string& out, bool& cut) {
-  out.clear();
-  cut = false;
-  char block[65536];
-  while (static_cast<int64_t>(out.size()) < limit) {
-    const size_t want =
-        std::min(sizeof block, static_cast<size_t>(limit - static_cast<int64_t>(out.size())));
-    int64_t got = file.readAt(out.size(), block, want);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    out.append(block, static_cast<size_t>(got));
-  }
-  char probe;
-  int64_t got = file.readAt(out.size(), &probe, 1);
-  if (got < 0) return false;
-  cut = got > 0;
-  return true;
-}
-
 // The scan's news, kept as TextScan keeps it. A flawed line is told before
 // the card it belongs to closes, so it waits here for the card's number.
 class Summary : public cards::ScanListener {
@@ -123,6 +102,25 @@ void appendHex(std::string& out, uint8_t b) {
 }
 
 }  // namespace
+
+bool readUpTo(pc::File& file, int64_t limit, std::string& out, bool& cut) {
+  out.clear();
+  cut = false;
+  char block[65536];
+  while (static_cast<int64_t>(out.size()) < limit) {
+    const size_t want =
+        std::min(sizeof block, static_cast<size_t>(limit - static_cast<int64_t>(out.size())));
+    int64_t got = file.readAt(out.size(), block, want);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    out.append(block, static_cast<size_t>(got));
+  }
+  char probe;
+  int64_t got = file.readAt(out.size(), &probe, 1);
+  if (got < 0) return false;
+  cut = got > 0;
+  return true;
+}
 
 Hypertext makeHypertext(std::string textName, std::string indexName, std::string text,
                         std::string index, bool indexPresent) {

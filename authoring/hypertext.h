@@ -93,6 +93,10 @@ struct Hypertext {
 Hypertext makeHypertext(std::string textName, std::string indexName, std::string text,
                         std::string index, bool indexPresent);
 
+// At most `limit` bytes from the start of the file, and whether it goes on
+// past them (`cut`); false when a read fails.
+bool readUpTo(pc::File& file, int64_t limit, std::string& out, bool& cut);
+
 // Reads base + ".TXT" and base + ".IND" (the viewers' name rule, DOS name
 // resolution). False with `error` (Italian, CP437) when the text file cannot
 // be read, or the index exists and cannot be read; a missing index is fine.
