@@ -437,26 +437,6 @@ std::string jsonText(std::string_view cp437) {
   return out;
 }
 
-// A JSON string of UTF-8 text; the controls, DEL among them, escaped.
-std::string jsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (char ch : utf8) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c == 0x7F) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
 const std::string& fileOf(const Hypertext& h, const Finding& f) {
   return f.aboutIndex ? h.indexName : h.textName;
 }

@@ -210,6 +210,25 @@ std::string escapedText(std::string_view cp437) {
   return out;
 }
 
+std::string jsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char ch : utf8) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == 0x7F) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
 ToolLine readToolLine(const std::vector<std::string>& args, const char* tool, const char* help,
                       std::initializer_list<std::string_view> own, std::ostream& out,
                       std::ostream& err) {

@@ -111,6 +111,9 @@ std::vector<int> cardNumbers(const Hypertext& h);
 // typed, every control byte as "\xNN". No CP437 glyph is a C1 control.
 std::string glyphText(std::string_view cp437);
 std::string escapedText(std::string_view cp437);
+// A JSON string of UTF-8 text, which is a JavaScript string too; the
+// controls, DEL among them, escaped.
+std::string jsonString(std::string_view utf8);
 
 // An authoring tool's command line: the words, and the tool's own options
 // (those in `own`) in the order given; "--" ends the options, --help and
