@@ -273,21 +273,16 @@ int withMemoryGuard(std::string_view tool, std::ostream& err, const std::functio
   return 2;
 }
 
-CardRenderer::CardRenderer(const Hypertext& h) {
-  auto files = std::make_unique<MemoryFiles>();
-  files->add(kTextInMemory, h.text);
-  files->add(kIndexInMemory, h.freshIndex);
-  pc_ = std::make_unique<pc::Pc>(device_, std::move(files));
-  viewer_ = std::make_unique<viewer::Viewer>(*pc_, viewer::ViewerConfig{});
+CardRenderer::CardRenderer(const Hypertext& h) : view_(files_) {
+  files_.add(kTextInMemory, h.text);
+  files_.add(kIndexInMemory, h.freshIndex);
   // An empty text or index is "no file" to the viewer: it holds no card.
-  open_ = viewer_->openCardFiles("CARDS");
+  open_ = view_.open("CARDS").empty();
 }
 
 std::string CardRenderer::show(int n) {
   if (!open_) return "La scheda" + pc::numberText(n) + " non esiste";
-  pc_->setColor(pc::attr::kNormal);
-  pc_->cls();
-  return viewer_->showCard(n);
+  return view_.show(n);
 }
 
 }  // namespace authoring

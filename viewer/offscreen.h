@@ -5,6 +5,7 @@
 // normal colours.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +32,13 @@ class OffscreenViewer {
   // Draws card n: empty, else the viewer's message ("La scheda 7 non esiste").
   std::string show(int n);
 
-  // The card drawn last, its frame and the screen it is drawn on.
+  // The card drawn last, its keys, its frame and the screen it is drawn on.
   const Card& card() const { return viewer_->card(); }
+  const KeySet& keys() const { return viewer_->cardKeys(); }
   const Rect& frame() const { return viewer_->cardRect(); }
   const pc::TextScreen& screen() const { return pc_->screen(); }
+  // The colour pair in force once the card is drawn.
+  uint8_t colour() { return pc_->color(); }
 
  private:
   pc::Files& files_;
