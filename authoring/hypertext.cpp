@@ -170,14 +170,7 @@ bool loadHypertext(pc::Files& files, std::string_view base, Hypertext& out, std:
 }
 
 std::vector<int> cardNumbers(const Hypertext& h) {
-  std::vector<int> numbers;
-  MemoryFile index(h.freshIndex);
-  const int records = static_cast<int>(h.freshIndex.size() / cards::kIndexRecordSize);
-  for (int n = 1; n <= records; ++n) {
-    cards::IndexRecord r;
-    if (cards::readIndexRecord(index, n, r) && r.startOffset() != 0) numbers.push_back(n);
-  }
-  return numbers;
+  return viewer::cardNumbersOf(h.freshIndex);
 }
 
 std::string glyphText(std::string_view cp437) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -47,6 +48,10 @@ class OffscreenViewer {
   std::unique_ptr<Viewer> viewer_;
   bool open_ = false;
 };
+
+// The numbers whose record in `index`, the bytes of an index file, gives a
+// card, ascending.
+std::vector<int> cardNumbersOf(std::string_view index);
 
 // The text a card shows, line by line: the title first, then the other
 // shown lines, each without its markup (visibleText).
