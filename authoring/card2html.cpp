@@ -185,22 +185,6 @@ constexpr char kSearchScript[] = R"(
 })();
 )";
 
-// A JavaScript string of UTF-8 text.
-std::string jsString(std::string_view utf8) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\')
-      out += {'\\', ch};
-    else if (c < 0x20)
-      out += std::string("\\u00") + hex[c >> 4] + hex[c & 15];
-    else
-      out += ch;
-  }
-  return out + "\"";
-}
-
 // Code page 437 as the glyphs the card pages show, byte for byte.
 std::string glyphs(std::string_view cp437) {
   std::string out;
@@ -214,13 +198,13 @@ std::string searchScript(const std::vector<viewer::SearchCard>& cards) {
     const std::string_view f = viewer::foldedByte(static_cast<uint8_t>(b));
     if (f == " ") continue;
     if (fold.back() != '{') fold += ",";
-    fold += jsString(glyphs(std::string(1, static_cast<char>(b)))) + ":" + jsString(f);
+    fold += jsonString(glyphs(std::string(1, static_cast<char>(b)))) + ":" + jsonString(f);
   }
   std::string list = "var NAVO_CARDS = [\n";
   for (const viewer::SearchCard& c : cards) {
     list += "[" + to_string(c.number) + ", [";
     for (size_t i = 0; i < c.lines.size(); ++i)
-      list += (i ? ", " : "") + jsString(glyphs(c.lines[i]));
+      list += (i ? ", " : "") + jsonString(glyphs(c.lines[i]));
     list += "]],\n";
   }
   return "// card2html: what the search box of index.html searches, and how.\n\"use strict\";\n" +

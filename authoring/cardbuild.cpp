@@ -47,24 +47,6 @@ constexpr char kHelp[] =
        "\n"
        "See the manual page: man cardbuild\n");
 
-// The whole file, at most `limit` bytes; false when it cannot be read or
-// goes on past them (`tooLarge`).
-bool readAll(pc::File& file, int64_t limit, std::string& out, bool& tooLarge) {
-  out.clear();
-  tooLarge = false;
-  char block[65536];
-  for (;;) {
-    const int64_t got = file.readAt(out.size(), block, sizeof block);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    out.append(block, static_cast<size_t>(got));
-    if (static_cast<int64_t>(out.size()) > limit) {
-      tooLarge = true;
-      return false;
-    }
-  }
-}
-
 // The file-name part of a name up to its last ".".
 std::string stem(const std::string& name) {
   const size_t slash = name.find_last_of("/\\");
@@ -92,11 +74,10 @@ int build(const std::vector<std::string>& args, pc::Files& files, std::ostream& 
   std::unique_ptr<pc::File> in = files.open(source, pc::OpenMode::kRead);
   std::string bytes;
   bool tooLarge = false;
-  if (!in || !readAll(*in, kLongestSource, bytes, tooLarge)) {
-    if (tooLarge)
-      return fail("il sorgente " + source + " ha pi\x97 byte di quanti i visori ne leggano");
+  if (!in || !readUpTo(*in, kLongestSource, bytes, tooLarge))
     return fail("Non riesco a leggere il sorgente " + source);
-  }
+  if (tooLarge)
+    return fail("il sorgente " + source + " ha pi\x97 byte di quanti i visori ne leggano");
   // A name equal but for case leads to the source itself: writing there
   // would put the card text in its place.
   const std::optional<pc::FileId> sourceId = in->id();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <ostream>
@@ -209,15 +208,13 @@ class Checker {
     }
     if (auto utf8 = unconvertedUtf8(text)) {
       const int byte = pc::unicodeToCp437(utf8->code);
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(utf8->code));
-      Finding& f =
-          add(0, 0, "utf8-text",
-              "il testo \x8a in UTF-8, non nel codice 437 che i visori leggono: "
-              "mostrano " +
-                  quoted(utf8->bytes) + " per " +
-                  (byte > 0 ? quoted(std::string(1, static_cast<char>(byte))) : std::string(code)) +
-                  inAll(utf8->count, "caratteri") + ": " + remakeAdvice(h_.textName));
+      Finding& f = add(
+          0, 0, "utf8-text",
+          "il testo \x8a in UTF-8, non nel codice 437 che i visori leggono: "
+          "mostrano " +
+              quoted(utf8->bytes) + " per " +
+              (byte > 0 ? quoted(std::string(1, static_cast<char>(byte))) : codeName(utf8->code)) +
+              inAll(utf8->count, "caratteri") + ": " + remakeAdvice(h_.textName));
       f.fileLine = utf8->line;
       f.count = utf8->count;
     }
@@ -435,26 +432,6 @@ std::string jsonText(std::string_view cp437) {
       pc::appendUtf8(out, pc::cp437ToUnicode(b));
   }
   return out;
-}
-
-// A JSON string of UTF-8 text; the controls, DEL among them, escaped.
-std::string jsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (char ch : utf8) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c == 0x7F) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
 }
 
 const std::string& fileOf(const Hypertext& h, const Finding& f) {

@@ -24,13 +24,13 @@ bool invisible(char32_t c) {
          (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE007F);
 }
 
+}  // namespace
+
 std::string codeName(char32_t c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
   return buf;
 }
-
-}  // namespace
 
 std::string replacementFor(char32_t c) {
   struct Row {

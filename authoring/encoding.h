@@ -32,6 +32,9 @@ struct Conversion {
 // dropped. With any character refused, no text.
 Conversion convertSource(std::string_view utf8);
 
+// The character's number as Unicode writes it: "U+00C8".
+std::string codeName(char32_t code);
+
 // What to write instead of a character code page 437 lacks, CP437: "\"\x90\"
 // o \"E'\"" for U+00C8; empty when there is nothing to propose.
 std::string replacementFor(char32_t code);

@@ -17,27 +17,6 @@ namespace {
 constexpr char kTextInMemory[] = "CARDS.TXT";
 constexpr char kIndexInMemory[] = "CARDS.IND";
 
-// At most `limit` bytes from the start of the file, and whether it goes on
-// past them; false when a read fails.
-bool readUpTo(pc::File& file, int64_t limit, std::string& out, bool& cut) {
-  out.clear();
-  cut = false;
-  char block[65536];
-  while (static_cast<int64_t>(out.size()) < limit) {
-    const size_t want =
-        std::min(sizeof block, static_cast<size_t>(limit - static_cast<int64_t>(out.size())));
-    int64_t got = file.readAt(out.size(), block, want);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    out.append(block, static_cast<size_t>(got));
-  }
-  char probe;
-  int64_t got = file.readAt(out.size(), &probe, 1);
-  if (got < 0) return false;
-  cut = got > 0;
-  return true;
-}
-
 // The scan's news, kept as TextScan keeps it. A flawed line is told before
 // the card it belongs to closes, so it waits here for the card's number.
 class Summary : public cards::ScanListener {
@@ -124,6 +103,25 @@ void appendHex(std::string& out, uint8_t b) {
 
 }  // namespace
 
+bool readUpTo(pc::File& file, int64_t limit, std::string& out, bool& cut) {
+  out.clear();
+  cut = false;
+  char block[65536];
+  while (static_cast<int64_t>(out.size()) < limit) {
+    const size_t want =
+        std::min(sizeof block, static_cast<size_t>(limit - static_cast<int64_t>(out.size())));
+    int64_t got = file.readAt(out.size(), block, want);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    out.append(block, static_cast<size_t>(got));
+  }
+  char probe;
+  int64_t got = file.readAt(out.size(), &probe, 1);
+  if (got < 0) return false;
+  cut = got > 0;
+  return true;
+}
+
 Hypertext makeHypertext(std::string textName, std::string indexName, std::string text,
                         std::string index, bool indexPresent) {
   return build(std::move(textName), std::move(indexName), std::move(text), std::move(index),
@@ -172,14 +170,7 @@ bool loadHypertext(pc::Files& files, std::string_view base, Hypertext& out, std:
 }
 
 std::vector<int> cardNumbers(const Hypertext& h) {
-  std::vector<int> numbers;
-  MemoryFile index(h.freshIndex);
-  const int records = static_cast<int>(h.freshIndex.size() / cards::kIndexRecordSize);
-  for (int n = 1; n <= records; ++n) {
-    cards::IndexRecord r;
-    if (cards::readIndexRecord(index, n, r) && r.startOffset() != 0) numbers.push_back(n);
-  }
-  return numbers;
+  return viewer::cardNumbersOf(h.freshIndex);
 }
 
 std::string glyphText(std::string_view cp437) {
@@ -210,6 +201,25 @@ std::string escapedText(std::string_view cp437) {
       pc::appendUtf8(out, pc::cp437ToUnicode(b));
   }
   return out;
+}
+
+std::string jsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char ch : utf8) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == 0x7F) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
 }
 
 ToolLine readToolLine(const std::vector<std::string>& args, const char* tool, const char* help,
@@ -256,21 +266,16 @@ int withMemoryGuard(std::string_view tool, std::ostream& err, const std::functio
   return 2;
 }
 
-CardRenderer::CardRenderer(const Hypertext& h) {
-  auto files = std::make_unique<MemoryFiles>();
-  files->add(kTextInMemory, h.text);
-  files->add(kIndexInMemory, h.freshIndex);
-  pc_ = std::make_unique<pc::Pc>(device_, std::move(files));
-  viewer_ = std::make_unique<viewer::Viewer>(*pc_, viewer::ViewerConfig{});
+CardRenderer::CardRenderer(const Hypertext& h) : view_(files_) {
+  files_.add(kTextInMemory, h.text);
+  files_.add(kIndexInMemory, h.freshIndex);
   // An empty text or index is "no file" to the viewer: it holds no card.
-  open_ = viewer_->openCardFiles("CARDS");
+  open_ = view_.open("CARDS").empty();
 }
 
 std::string CardRenderer::show(int n) {
   if (!open_) return "La scheda" + pc::numberText(n) + " non esiste";
-  pc_->setColor(pc::attr::kNormal);
-  pc_->cls();
-  return viewer_->showCard(n);
+  return view_.show(n);
 }
 
 }  // namespace authoring

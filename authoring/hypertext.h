@@ -12,7 +12,6 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +19,11 @@
 
 #include "cards/cardfile.h"
 #include "cards/scan.h"
-#include "platform/device.h"
 #include "platform/files.h"
 #include "platform/memfiles.h"
-#include "platform/pc.h"
+#include "platform/screen.h"
 #include "viewer/engine.h"
+#include "viewer/offscreen.h"
 
 namespace authoring {
 
@@ -93,6 +92,10 @@ struct Hypertext {
 Hypertext makeHypertext(std::string textName, std::string indexName, std::string text,
                         std::string index, bool indexPresent);
 
+// At most `limit` bytes from the start of the file, and whether it goes on
+// past them (`cut`); false when a read fails.
+bool readUpTo(pc::File& file, int64_t limit, std::string& out, bool& cut);
+
 // Reads base + ".TXT" and base + ".IND" (the viewers' name rule, DOS name
 // resolution). False with `error` (Italian, CP437) when the text file cannot
 // be read, or the index exists and cannot be read; a missing index is fine.
@@ -107,6 +110,9 @@ std::vector<int> cardNumbers(const Hypertext& h);
 // typed, every control byte as "\xNN". No CP437 glyph is a C1 control.
 std::string glyphText(std::string_view cp437);
 std::string escapedText(std::string_view cp437);
+// A JSON string of UTF-8 text, which is a JavaScript string too; the
+// controls, DEL among them, escaped.
+std::string jsonString(std::string_view utf8);
 
 // An authoring tool's command line: the words, and the tool's own options
 // (those in `own`) in the order given; "--" ends the options, --help and
@@ -131,8 +137,6 @@ int withMemoryGuard(std::string_view tool, std::ostream& err, const std::functio
 using pc::MemoryFile;
 using pc::MemoryFiles;
 
-using pc::NullDevice;
-
 // Draws the cards of a hypertext with the viewer engine, each one on a
 // cleared screen from normal colours, as a viewer shows it as its first card.
 class CardRenderer {
@@ -144,20 +148,19 @@ class CardRenderer {
   // Empty on success, else the viewer's message ("La scheda 7 non esiste").
   std::string show(int n);
 
-  const viewer::Card& card() const { return viewer_->card(); }
-  const viewer::KeySet& keys() const { return viewer_->cardKeys(); }
-  const viewer::Rect& frame() const { return viewer_->cardRect(); }
-  const pc::TextScreen& screen() const { return pc_->screen(); }
+  const viewer::Card& card() const { return view_.card(); }
+  const viewer::KeySet& keys() const { return view_.keys(); }
+  const viewer::Rect& frame() const { return view_.frame(); }
+  const pc::TextScreen& screen() const { return view_.screen(); }
   // The colour pair in force once the card is drawn.
-  uint8_t colourAtEnd() { return pc_->color(); }
+  uint8_t colourAtEnd() { return view_.colour(); }
   // The target of link kind k (0 to 14) of the card shown.
-  int target(int k) const { return viewer_->card().targets[static_cast<size_t>(k)]; }
+  int target(int k) const { return card().targets[static_cast<size_t>(k)]; }
 
  private:
-  NullDevice device_;
+  MemoryFiles files_;
+  viewer::OffscreenViewer view_;
   bool open_ = false;
-  std::unique_ptr<pc::Pc> pc_;
-  std::unique_ptr<viewer::Viewer> viewer_;
 };
 
 }  // namespace authoring

@@ -1,6 +1,5 @@
 #include "authoring/watch.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -17,16 +16,9 @@ bool TextWatch::changed() {
   std::unique_ptr<pc::File> text = files_.open(base_ + ".TXT", pc::OpenMode::kRead);
   if (!text) return false;
   // One byte past what the tools read tells a text that goes on.
-  const auto limit = static_cast<size_t>(kLongestText + 1);
   std::string bytes;
-  char block[65536];
-  while (bytes.size() < limit) {
-    const int64_t n =
-        text->readAt(bytes.size(), block, std::min(sizeof block, limit - bytes.size()));
-    if (n < 0) return false;
-    if (n == 0) break;
-    bytes.append(block, static_cast<size_t>(n));
-  }
+  bool cut = false;
+  if (!readUpTo(*text, kLongestText + 1, bytes, cut)) return false;
   if (seen_ && bytes == last_) return false;
   seen_ = true;
   last_ = std::move(bytes);

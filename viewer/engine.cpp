@@ -252,7 +252,6 @@ bool Viewer::navigationPass() {
 }
 
 bool Viewer::openCardFiles(const std::string& base) {
-  base_ = base;
   textName_ = base + ".TXT";
   indexName_ = base + ".IND";
   errorText_ = openFiles();
@@ -300,7 +299,6 @@ std::string baseNameOf(const ViewerConfig& config, std::string_view tail) {
 
 bool Viewer::start(std::string_view tail) {
   const std::string base = baseNameOf(config_, tail);
-  base_ = base;  // for beforeOpen
 
   machine_.cls();
   machine_.showCursor(false);
@@ -319,7 +317,6 @@ bool Viewer::start(std::string_view tail) {
     opened = openCardFiles(config_.ownFolder + base);
     if (!opened && !textPresent_) {
       errorText_ = error;
-      base_ = base;
       textName_ = textName;
       indexName_ = indexName;
     }

@@ -120,7 +120,6 @@ class Viewer {
   const ViewerConfig& config() const { return config_; }
   // Alt-F1, the program's own keys, Alt-F10, Esc, Tab, Home.
   const KeySet& fixedKeys() const { return fixedKeys_; }
-  const std::string& baseName() const { return base_; }  // set by start or openCardFiles
   const std::string& textFileName() const { return textName_; }
   const std::string& indexFileName() const { return indexName_; }
   // Opens the card files of base name `base`; false with errorText() set.
@@ -153,7 +152,7 @@ class Viewer {
   pc::Machine& machine_;
   ViewerConfig config_;
   KeySet fixedKeys_;
-  std::string base_, textName_, indexName_;
+  std::string textName_, indexName_;
   std::unique_ptr<pc::File> text_, index_;
 
   int16_t shownCard_ = 0;

@@ -42,8 +42,7 @@ std::string OffscreenViewer::open(const std::string& base) {
 }
 
 std::vector<int> OffscreenViewer::cardNumbers() {
-  std::vector<int> numbers;
-  if (!open_) return numbers;
+  if (!open_) return {};
   // Card numbers are 16-bit: no record past the 32767th names one. The
   // records are read in one go, as the index is small.
   std::unique_ptr<pc::File> index = files_.open(viewer_->indexFileName(), pc::OpenMode::kRead);
@@ -56,12 +55,7 @@ std::vector<int> OffscreenViewer::cardNumbers() {
     got += n;
   }
   bytes.resize(static_cast<size_t>(got));
-  pc::MemoryFile records(bytes);
-  for (int n = 1; n <= got / cards::kIndexRecordSize; ++n) {
-    cards::IndexRecord r;
-    if (cards::readIndexRecord(records, n, r) && r.startOffset() != 0) numbers.push_back(n);
-  }
-  return numbers;
+  return cardNumbersOf(bytes);
 }
 
 std::string OffscreenViewer::show(int n) {
@@ -69,6 +63,17 @@ std::string OffscreenViewer::show(int n) {
   pc_->setColor(pc::attr::kNormal);
   pc_->cls();
   return viewer_->showCard(n);
+}
+
+std::vector<int> cardNumbersOf(std::string_view index) {
+  std::vector<int> numbers;
+  pc::MemoryFile records(index);
+  const auto count = static_cast<int>(index.size() / cards::kIndexRecordSize);
+  for (int n = 1; n <= count; ++n) {
+    cards::IndexRecord r;
+    if (cards::readIndexRecord(records, n, r) && r.startOffset() != 0) numbers.push_back(n);
+  }
+  return numbers;
 }
 
 std::vector<std::string> shownText(const Card& card) {

@@ -5,8 +5,10 @@
 // normal colours.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -31,10 +33,13 @@ class OffscreenViewer {
   // Draws card n: empty, else the viewer's message ("La scheda 7 non esiste").
   std::string show(int n);
 
-  // The card drawn last, its frame and the screen it is drawn on.
+  // The card drawn last, its keys, its frame and the screen it is drawn on.
   const Card& card() const { return viewer_->card(); }
+  const KeySet& keys() const { return viewer_->cardKeys(); }
   const Rect& frame() const { return viewer_->cardRect(); }
   const pc::TextScreen& screen() const { return pc_->screen(); }
+  // The colour pair in force once the card is drawn.
+  uint8_t colour() { return pc_->color(); }
 
  private:
   pc::Files& files_;
@@ -43,6 +48,10 @@ class OffscreenViewer {
   std::unique_ptr<Viewer> viewer_;
   bool open_ = false;
 };
+
+// The numbers whose record in `index`, the bytes of an index file, gives a
+// card, ascending.
+std::vector<int> cardNumbersOf(std::string_view index);
 
 // The text a card shows, line by line: the title first, then the other
 // shown lines, each without its markup (visibleText).

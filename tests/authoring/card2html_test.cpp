@@ -17,6 +17,7 @@
 #include "cards/scan.h"
 #include "platform/cp437.h"
 #include "tests/authoring/outside_files.h"
+#include "tests/authoring/tool_run.h"
 #include "tests/support/tempdir.h"
 #include "viewer/find.h"
 
@@ -137,15 +138,9 @@ TEST(Card2html, KeywordPage) {
   EXPECT_TRUE(has(site["card-1.html"], "<a href=\"keywords.html\">"));
 }
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-Outcome card2html(std::vector<std::string> args) {
-  pc::HostFiles files;
-  std::ostringstream out, err;
-  int status = authoring::runCard2html(args, files, out, err);
-  return {status, out.str(), err.str()};
+using tool_run::Outcome;
+Outcome card2html(const std::vector<std::string>& args) {
+  return tool_run::run(authoring::runCard2html, args);
 }
 
 TEST(Card2html, Program) {

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "authoring/encoding.h"
 #include "cards/scan.h"
+#include "tests/authoring/tool_run.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -102,16 +102,9 @@ TEST(ConvertSource, EachRefusalSaysWhatToWriteInstead) {
   }
 }
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome cardbuild(std::vector<std::string> args) {
-  pc::HostFiles files;
-  std::ostringstream out, err;
-  int status = authoring::runCardbuild(args, files, out, err);
-  return {status, out.str(), err.str()};
+using tool_run::Outcome;
+Outcome cardbuild(const std::vector<std::string>& args) {
+  return tool_run::run(authoring::runCardbuild, args);
 }
 
 TEST(Cardbuild, WritesTheCardTextAndItsIndexThenChecksThem) {

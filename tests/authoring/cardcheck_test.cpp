@@ -16,6 +16,7 @@
 #include "cards/cardfile.h"
 #include "cards/scan.h"
 #include "tests/authoring/outside_files.h"
+#include "tests/authoring/tool_run.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -295,15 +296,9 @@ TEST(Cardcheck, ShippedHypertextsAreClean) {
   }
 }
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-Outcome cardcheck(std::vector<std::string> args) {
-  pc::HostFiles files;
-  std::ostringstream out, err;
-  int status = authoring::runCardcheck(args, files, out, err);
-  return {status, out.str(), err.str()};
+using tool_run::Outcome;
+Outcome cardcheck(const std::vector<std::string>& args) {
+  return tool_run::run(authoring::runCardcheck, args);
 }
 
 TEST(Cardcheck, ProgramOutputAndStatus) {
