@@ -53,7 +53,10 @@ int main(int argc, char** argv) {
       true};
   ownFolder = pc::utf8ToCp437(pc::installedShareFolder(pc::runningProgramPath()));
   static const pc::ProgramMode modes[] = {
-      {"--print", N_("NAME"), 1, SIZE_MAX, false, keycards::runKeycardsPrint},
+      {"--print", N_("NAME"), 1, SIZE_MAX, false,
+       [](pc::Machine& m, const std::vector<std::string>& words) {
+         return keycards::runKeycardsPrint(m, words, ownFolder);
+       }},
   };
   return pc::runProgram(argc, argv, info, run, modes);
 }

@@ -23,6 +23,8 @@ int runKeycards(pc::Machine& machine, std::string_view commandTail, std::string 
 // keycards --print NAME: the card the Alt-F2 search finds for NAME, typed
 // as into its field, written on the console (viewer/print.h). 1 with the
 // search's message when no name matches ("Non trovo l'istruzione CIRCOLO").
-int runKeycardsPrint(pc::Machine& console, const std::vector<std::string>& words);
+// The reference is found as the viewer finds it (ownFolder as for runKeycards).
+int runKeycardsPrint(pc::Machine& console, const std::vector<std::string>& words,
+                     const std::string& ownFolder = {});
 
 }  // namespace keycards

@@ -6,7 +6,8 @@
 
 namespace keycards {
 
-int runKeycardsPrint(pc::Machine& console, const std::vector<std::string>& words) {
+int runKeycardsPrint(pc::Machine& console, const std::vector<std::string>& words,
+                     const std::string& ownFolder) {
   std::string typed;
   for (size_t i = 0; i < words.size(); ++i) typed += (i ? " " : "") + words[i];
   KeywordTable table;
@@ -18,7 +19,7 @@ int runKeycardsPrint(pc::Machine& console, const std::vector<std::string>& words
     console.newLine();
     return 1;
   }
-  return viewer::printCard(console, keycardsConfig().fixedBaseName, card);
+  return viewer::printCard(console, keycardsConfig().fixedBaseName, card, ownFolder);
 }
 
 }  // namespace keycards

@@ -297,6 +297,20 @@ std::string baseNameOf(const ViewerConfig& config, std::string_view tail) {
   return lead == std::string_view::npos ? config.defaultBaseName : std::string(tail.substr(lead));
 }
 
+bool Viewer::openOwnCardFiles(const std::string& base) {
+  bool opened = openCardFiles(base);
+  if (!opened && !textPresent_ && !config_.ownFolder.empty()) {
+    const std::string error = errorText_, textName = textName_, indexName = indexName_;
+    opened = openCardFiles(config_.ownFolder + base);
+    if (!opened && !textPresent_) {
+      errorText_ = error;
+      textName_ = textName;
+      indexName_ = indexName;
+    }
+  }
+  return opened;
+}
+
 bool Viewer::start(std::string_view tail) {
   const std::string base = baseNameOf(config_, tail);
 
@@ -311,17 +325,7 @@ bool Viewer::start(std::string_view tail) {
   offerClicks();
   if (config_.beforeOpen) config_.beforeOpen(*this);
 
-  bool opened = openCardFiles(base);
-  if (!opened && !textPresent_ && !config_.ownFolder.empty()) {
-    const std::string error = errorText_, textName = textName_, indexName = indexName_;
-    opened = openCardFiles(config_.ownFolder + base);
-    if (!opened && !textPresent_) {
-      errorText_ = error;
-      textName_ = textName;
-      indexName_ = indexName;
-    }
-  }
-  if (opened) {
+  if (openOwnCardFiles(base)) {
     shownCard_ = 0;
     wantedCard_ = 1;
     errorText_ = showCard(wantedCard_);

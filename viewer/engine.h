@@ -124,6 +124,10 @@ class Viewer {
   const std::string& indexFileName() const { return indexName_; }
   // Opens the card files of base name `base`; false with errorText() set.
   bool openCardFiles(const std::string& base);
+  // The same, from ViewerConfig::ownFolder when the current folder has no
+  // text file of that name; the messages name the current folder's files
+  // when neither has them.
+  bool openOwnCardFiles(const std::string& base);
 
   // --- State of the run, for reading.
   int16_t shownCard() const { return shownCard_; }  // 0 while none is on screen

@@ -29,15 +29,17 @@ class BorrowedFiles : public pc::Files {
 
 }  // namespace
 
-OffscreenViewer::OffscreenViewer(pc::Files& files) : files_(files) {
+OffscreenViewer::OffscreenViewer(pc::Files& files, std::string ownFolder) : files_(files) {
   pc_ = std::make_unique<pc::Pc>(device_, std::make_unique<BorrowedFiles>(files));
-  viewer_ = std::make_unique<Viewer>(*pc_, ViewerConfig{});
+  ViewerConfig config;
+  config.ownFolder = std::move(ownFolder);
+  viewer_ = std::make_unique<Viewer>(*pc_, config);
 }
 
 OffscreenViewer::~OffscreenViewer() = default;
 
 std::string OffscreenViewer::open(const std::string& base) {
-  open_ = viewer_->openCardFiles(base);
+  open_ = viewer_->openOwnCardFiles(base);
   return viewer_->errorText();
 }
 

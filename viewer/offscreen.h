@@ -19,13 +19,14 @@ namespace viewer {
 
 class OffscreenViewer {
  public:
-  // The files must outlive the viewer.
-  explicit OffscreenViewer(pc::Files& files);
+  // The files must outlive the viewer. ownFolder: as ViewerConfig's.
+  explicit OffscreenViewer(pc::Files& files, std::string ownFolder = {});
   ~OffscreenViewer();
   OffscreenViewer(const OffscreenViewer&) = delete;
   OffscreenViewer& operator=(const OffscreenViewer&) = delete;
 
-  // Opens base.TXT and base.IND as a viewer does at start: empty, else the
+  // Opens base.TXT and base.IND as a viewer does at start (from ownFolder
+  // when the current folder has no base.TXT): empty, else the
   // viewer's message ("Non trovo il file dati STORIA.TXT").
   std::string open(const std::string& base);
   // The numbers whose index record gives a card, ascending.

@@ -15,8 +15,8 @@ void writeLine(pc::Machine& console, std::string_view text) {
 
 }  // namespace
 
-int printCard(pc::Machine& console, const std::string& base, int n) {
-  OffscreenViewer v(console.files());
+int printCard(pc::Machine& console, const std::string& base, int n, const std::string& ownFolder) {
+  OffscreenViewer v(console.files(), ownFolder);
   std::string error = v.open(base);
   if (error.empty()) error = v.show(n);
   if (!error.empty()) {

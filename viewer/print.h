@@ -16,8 +16,9 @@ namespace viewer {
 // row of the card's frame, from the frame's left column, each cell in the
 // colours the viewer gives it. 0 when the card is written; otherwise the
 // viewer's message on a line of its own ("La scheda 7 non esiste", "Non
-// trovo il file dati STORIA.TXT") and 1.
-int printCard(pc::Machine& console, const std::string& base, int n);
+// trovo il file dati STORIA.TXT") and 1. ownFolder: as ViewerConfig's.
+int printCard(pc::Machine& console, const std::string& base, int n,
+              const std::string& ownFolder = {});
 
 // A card number as typed: an optional sign and decimal digits. False for
 // anything else, and for a number too large to be a card's.

@@ -153,11 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InstalledProgram>& i) { return std::string(i.param.name); });
 
 // The reference belongs to the program: an installed keycards reads the one
-// installed with it from any folder. A copy of the program under a prefix
-// that has none says what it said before.
+// installed with it from any folder, its --print too. A copy of the program
+// under a prefix that has none says what it said before.
 TEST(InstalledKeycards, ReadsItsReferenceFromAnyFolder) {
   E2E_REQUIRE_TMUX();
   TempDir elsewhere;
+  std::string out;
+  EXPECT_EQ(e2e::runCommand({"sh", "-c",
+                             "cd " + quoted(elsewhere.path()) + " && " +
+                                 quoted(kPrefix + "/bin/keycards") + " --print circle"},
+                            &out),
+            0)
+      << out;
+  EXPECT_TRUE(contains(out, "CIRCLE [STEP](x,y)")) << out;
   {
     e2e::Tmux t(80, 25, quoted(kPrefix + "/bin/keycards"), elsewhere.path());
     ASSERT_TRUE(t.waitFor("Una scheda per ogni istruzione")) << t.screen();
