@@ -93,7 +93,7 @@ Options parseOptions(int argc, const char* const* argv, const char* const* ownOp
   o.tail = utf8ToCp437(tail);
   if (o.mode && o.error.empty() && !o.help && !o.version &&
       (o.words.size() < o.mode->minWords || o.words.size() > o.mode->maxWords))
-    o.error = std::string(o.mode->option) + " takes " + o.mode->arguments;
+    o.error = trFormat("%s takes %s", o.mode->option, tr(o.mode->arguments));
   return o;
 }
 

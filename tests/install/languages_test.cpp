@@ -192,6 +192,8 @@ TEST(Languages, OptionErrorsInTheUsersLanguage) {
                    "cardbuild: one SOURCE, one NAME\nTry 'cardbuild --help'.\n",
                    "cardbuild: un solo SORGENTE, un solo NOME\nProva \xc2\xab"
                    "cardbuild --help\xc2\xbb.\n"});
+  cases.push_back({"navo --print", "navo: --print takes N [NAME]\nTry 'navo --help'.\n",
+                   "navo: --print vuole N [NOME]\nProva \xc2\xabnavo --help\xc2\xbb.\n"});
   cases.push_back({"navo --colours=vga",
                    "navo: unknown colours 'vga' (pc or terminal)\nTry 'navo --help'.\n",
                    "navo: colori sconosciuti \xc2\xabvga\xc2\xbb (pc o terminal)\nProva \xc2\xab"
